@@ -110,6 +110,28 @@ TEST(TableSelector, CancelledSelectorEndsTheFlowQuietly) {
     EXPECT_EQ(program.ui.Unused(), 0u);
 }
 
+// The warning for a workbook older than Excel 97 comes before the selector,
+// once.
+TEST(TableSelector, ExcelFiveWarningComesFirstAndOnce) {
+    ProgramUnderTest program;
+    const auto list = program.temp / "several95.xls";
+    zolvane::testing::MakeWorkbook(kSpec, list);
+    program.ui.Accept("TPrefDlog");
+    program.ui.ChooseFile(QString::fromStdString(list.string()));
+    program.ui.Accept("TTableDlog", [](QDialog& d) { DoubleClickRow(d, 1); });
+    program.ui.Cancel("TVerifyDlog");
+    program.windows.Main().AddBarcodes();
+    const Lines shown = program.ui.Shown();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[2].rfind("warning, warning beep: several95.xls was created by a version of "
+                             "Excel before Excel 97.",
+                             0),
+              0u)
+        << shown[2];
+    EXPECT_EQ(shown[3], "dialog TTableDlog");
+    EXPECT_EQ(shown[4], "dialog TVerifyDlog");
+}
+
 // Argument 3 names the sheet: no selector when it exists, the selector when
 // it does not.
 TEST(TableSelector, CommandLineNamesTheSheet) {
