@@ -17,6 +17,7 @@
 #include "lists/workbook/biff_records.h"
 #include "lists/workbook/ods_workbook.h"
 #include "lists/workbook/open_workbook.h"
+#include "lists/workbook/xlsx_quick_measure.h"
 #include "lists/workbook/xlsx_sheet.h"
 
 namespace zolvane::fuzz {
@@ -124,6 +125,22 @@ inline Failure XlsxSheetXml(const std::uint8_t* data, std::size_t size) {
         wb::SharedStrings parsed;
         std::string error;
         parsed.Load(in, error);  // the same bytes as a shared string table
+    }
+    {
+        // The quick scan of the tags finds the shape the full parse finds,
+        // or gives up, or calls damaged what the full parse refuses too.
+        wb::StringSource quickIn(xml), fullIn(xml);
+        wb::SheetShape quick, full;
+        const wb::QuickMeasure q = wb::QuickMeasureSheet(quickIn, strings, quick);
+        wb::XlsxSheet sheet(fullIn, strings);
+        const bool ok = sheet.MeasureAll(full);
+        if (q == wb::QuickMeasure::Done && ok) {
+            ZOLVANE_WB_CHECK(quick.rows == full.rows && quick.columns == full.columns);
+            ZOLVANE_WB_CHECK(quick.formulaColumns == full.formulaColumns);
+            for (std::uint32_t c = 0; c < workbook_detail::kColumns; ++c)
+                ZOLVANE_WB_CHECK(quick.Locked(c) == full.Locked(c));
+        }
+        if (q == wb::QuickMeasure::Damaged) ZOLVANE_WB_CHECK(!ok);
     }
     class SheetBook final : public wb::Workbook {
       public:

@@ -107,9 +107,10 @@ class XlsRewrite final : public SheetCursor {
         return m_rows->ReadRow(row, cells, maxColumns);
     }
     void Put(std::uint32_t column, std::string text) override {
-        for (BiffPut& p : m_puts)
-            if (p.row == m_row && p.put.column == column) {
-                p.put.text = std::move(text);
+        // Puts come row by row: a cell put twice is among the last ones.
+        for (auto p = m_puts.rbegin(); p != m_puts.rend() && p->row == m_row; ++p)
+            if (p->put.column == column) {
+                p->put.text = std::move(text);
                 return;
             }
         m_puts.push_back({m_row, {column, std::move(text)}});

@@ -256,15 +256,23 @@ void XlsxSheet::EndCell() {
     m_inCell = false;
     m_cell.end = m_pump.EventEnd();
     Cell& c = m_cell.cell;
+    // Measuring, a text only says whether it is empty.
+    auto text = [&](std::string_view utf8) {
+        if (!Measuring())
+            AppendUtf8AsAnsi(utf8, c.text);
+        else if (!utf8.empty())
+            c.text = "x";
+    };
     if (m_type == "s") {
         std::uint64_t i = 0;
         if (m_hasValue && ParseIndex(m_value, i) && i < m_strings.Count()) {
             c.type = CellType::Text;
-            c.text = m_strings.At(static_cast<std::size_t>(i));
+            const std::string_view shared = m_strings.At(static_cast<std::size_t>(i));
+            c.text = Measuring() ? shared.substr(0, 1) : shared;
         }
     } else if (m_type == "inlineStr") {
         c.type = CellType::Text;
-        AppendUtf8AsAnsi(m_inline, c.text);
+        text(m_inline);
     } else if (m_type == "b") {
         if (m_hasValue) {
             c.type = CellType::Boolean;
@@ -272,16 +280,16 @@ void XlsxSheet::EndCell() {
         }
     } else if (m_type == "e") {
         c.type = CellType::Error;
-        AppendUtf8AsAnsi(m_value, c.text);
+        text(m_value);
     } else if (m_type == "str" || m_type == "d") {
         c.type = CellType::Text;
-        AppendUtf8AsAnsi(m_value, c.text);
+        text(m_value);
     } else if (m_hasValue && !m_value.empty()) {
         if (ParseNumber(m_value, c.number)) {
             c.type = CellType::Number;
         } else {
             c.type = CellType::Text;
-            AppendUtf8AsAnsi(m_value, c.text);
+            text(m_value);
         }
     }
     m_row.cells.push_back(std::move(m_cell));

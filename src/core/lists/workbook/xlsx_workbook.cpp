@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "lists/workbook/xlsx_quick_measure.h"
 #include "lists/workbook/xlsx_sheet.h"
 #include "lists/workbook/zip_package.h"
 
@@ -157,6 +158,11 @@ class XlsxWorkbook final : public Workbook {
     const std::vector<SheetInfo>& Sheets() const override { return m_sheets; }
 
     bool Measure(std::size_t sheet, SheetShape& shape, std::string& error) override {
+        {
+            auto stream = m_package->Stream(m_sheetEntries.at(sheet), false);
+            if (QuickMeasureSheet(*stream, m_strings, shape) == QuickMeasure::Done) return true;
+            shape = SheetShape();
+        }
         XlsxReader reader(m_package->Stream(m_sheetEntries.at(sheet), false), m_strings);
         if (reader.Measure(shape)) return true;
         error = reader.Error();

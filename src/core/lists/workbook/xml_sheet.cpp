@@ -97,12 +97,18 @@ bool XmlSheet::ReadRow(std::uint64_t row, std::vector<Cell>& cells, std::uint32_
         m_groupStarted = false;
         m_emitted = m_group->index;
     }
-    for (const XmlCell& c : m_group->cells) {
+    // A row element read once gives its texts away; one that stands for
+    // several rows keeps them for the next.
+    const bool once = m_group->repeat == 1;
+    for (XmlCell& c : m_group->cells) {
         if (c.cell.type == CellType::Empty) continue;
         for (std::uint32_t k = 0; k < c.repeat; ++k) {
             const std::uint64_t column = std::uint64_t(c.cell.column) + k;
             if (column >= maxColumns) return true;
-            cells.push_back(c.cell);
+            if (once && c.repeat == 1)
+                cells.push_back(std::move(c.cell));
+            else
+                cells.push_back(c.cell);
             cells.back().column = static_cast<std::uint32_t>(column);
         }
     }
@@ -255,6 +261,7 @@ bool XmlSheet::Finish() {
 }
 
 bool XmlSheet::MeasureAll(SheetShape& shape) {
+    m_measuring = true;
     std::uint64_t nextRow = 0;
     for (;;) {
         Item* front = Front();

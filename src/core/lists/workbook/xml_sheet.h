@@ -66,6 +66,9 @@ class XmlSheet : public SheetCursor {
     void QueueEnd(std::uint64_t pos);  // where rows end: new rows go before it
     void SetError(std::string error);
     bool Rewriting() const { return m_out != nullptr; }
+    // Set while the whole sheet is read for its shape: a cell's text need
+    // only say whether it is empty.
+    bool Measuring() const { return m_measuring; }
 
     // The format's own markup.
     // The start tag of a row written alone (its repeat taken out), with
@@ -116,6 +119,7 @@ class XmlSheet : public SheetCursor {
     std::vector<CellPut> m_puts;
     std::string m_scratch;
     std::string m_error;
+    bool m_measuring = false;
 };
 
 }  // namespace zolvane::lists::workbook
