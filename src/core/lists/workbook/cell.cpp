@@ -162,7 +162,12 @@ std::uint16_t AnsiToUtf16(unsigned char c) {
 }
 
 void AppendAnsiAsUtf8(std::string_view s, std::string& out) {
-    for (char ch : s) AppendUtf8Code(AnsiToUtf16(static_cast<unsigned char>(ch)), out);
+    for (char ch : s) {
+        if (static_cast<unsigned char>(ch) < 0x80)
+            out.push_back(ch);
+        else
+            AppendUtf8Code(AnsiToUtf16(static_cast<unsigned char>(ch)), out);
+    }
 }
 
 std::string ColumnName(std::uint32_t column) {

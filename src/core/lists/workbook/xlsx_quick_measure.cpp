@@ -221,6 +221,8 @@ QuickMeasure Scanner::End() {
 }
 
 QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
+    if (!m_sawRoot && !m_sawDeclaration && !text.empty() && text != "\xEF\xBB\xBF")
+        return QuickMeasure::NotPlain;
     if (m_capture && !text.empty()) {
         if (text.find('&') != std::string_view::npos) return QuickMeasure::NotPlain;
         if (m_hasInline && !m_hasValue) {
@@ -229,9 +231,10 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
             m_value += text;
         }
     }
-    if (tag.empty()) return QuickMeasure::Damaged;
+    if (tag.empty()) return QuickMeasure::NotPlain;
     if (tag[0] == '?') {
-        if (m_sawDeclaration || m_sawRoot) return QuickMeasure::NotPlain;
+        // The declaration alone, ending in "?>".
+        if (m_sawDeclaration || m_sawRoot || tag.back() != '?') return QuickMeasure::NotPlain;
         m_sawDeclaration = true;
         // Only UTF-8 parts are read.
         const std::size_t e = tag.find("encoding");
@@ -261,10 +264,10 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
         while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i])) ++i;
         const std::string_view attrName = tag.substr(nameStart, i - nameStart);
         while (i < tag.size() && tag[i] != '"' && tag[i] != '\'') ++i;
-        if (i >= tag.size()) return QuickMeasure::Damaged;
+        if (i >= tag.size()) return QuickMeasure::NotPlain;
         const char quote = tag[i];
         const std::size_t end = tag.find(quote, i + 1);
-        if (end == std::string_view::npos) return QuickMeasure::Damaged;
+        if (end == std::string_view::npos) return QuickMeasure::NotPlain;
         const std::string_view value = tag.substr(i + 1, end - i - 1);
         for (char c : value)
             if (c == '&' || c == '\t' || c == '\n' || c == '\r' || c == '<')
@@ -298,6 +301,7 @@ QuickMeasure QuickMeasureSheet(ByteSource& in, const SharedStrings& strings, She
         for (;;) {
             const std::size_t open = buffer.find('<', pos);
             if (open == std::string::npos) break;
+            if (open + 1 < buffer.size() && buffer[open + 1] == '!') return QuickMeasure::NotPlain;
             // The tag ends at the first '>' outside quotes.
             std::size_t close = open + 1;
             char quote = 0;

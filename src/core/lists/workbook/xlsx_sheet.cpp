@@ -374,16 +374,22 @@ void XlsxSheet::NewCell(std::uint64_t row, const CellPut& put, const XmlCell* re
     out += '>';
     std::string utf8;
     AppendAnsiAsUtf8(put.text, utf8);
-    for (char c : utf8) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 && c != '\t' && c != '\n') {
-            static const char* const kHex = "0123456789ABCDEF";
-            out += "_x00";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-            out += '_';
-        } else {
-            AppendEscaped(std::string_view(&c, 1), out);
+    bool control = false;
+    for (char c : utf8) control = control || (static_cast<unsigned char>(c) < 0x20);
+    if (!control) {
+        AppendEscaped(utf8, out);
+    } else {
+        for (char c : utf8) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            if (u < 0x20 && c != '\t' && c != '\n') {
+                static const char* const kHex = "0123456789ABCDEF";
+                out += "_x00";
+                out += kHex[u >> 4];
+                out += kHex[u & 15];
+                out += '_';
+            } else {
+                AppendEscaped(std::string_view(&c, 1), out);
+            }
         }
     }
     out += "</";

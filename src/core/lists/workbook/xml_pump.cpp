@@ -146,6 +146,12 @@ XmlName SplitName(const char* name) {
 }
 
 const char* Attribute(const char** attributes, std::string_view ns, std::string_view local) {
+    if (ns.empty()) {
+        // Attributes without a prefix come without a namespace either.
+        for (const char** a = attributes; *a; a += 2)
+            if (local.compare(a[0]) == 0) return a[1];
+        return nullptr;
+    }
     for (const char** a = attributes; *a; a += 2) {
         XmlName n = SplitName(a[0]);
         if (n.local == local && n.ns == ns) return a[1];
@@ -154,6 +160,10 @@ const char* Attribute(const char** attributes, std::string_view ns, std::string_
 }
 
 void AppendEscaped(std::string_view s, std::string& out) {
+    if (s.find_first_of("&<>\"") == std::string_view::npos) {
+        out += s;
+        return;
+    }
     for (char c : s) {
         switch (c) {
             case '&':
