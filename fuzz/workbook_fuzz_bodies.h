@@ -121,10 +121,15 @@ inline Failure XlsxSheetXml(const std::uint8_t* data, std::size_t size) {
     wb::SharedStrings strings;
     for (const char* s : {"Name", "ZIP", "", "12345", "caf\xe9"}) strings.Add(s);
     {
-        wb::StringSource in(xml);
-        wb::SharedStrings parsed;
+        // The same bytes as a shared string table: the quick scan reads what
+        // the full parse reads.
+        wb::StringSource in(xml), quickIn(xml);
+        wb::SharedStrings parsed, quick;
         std::string error;
-        parsed.Load(in, error);  // the same bytes as a shared string table
+        const bool ok = parsed.Load(in, error);
+        const wb::QuickMeasure q = wb::QuickLoadStrings(quickIn, quick);
+        if (ok && q == wb::QuickMeasure::Done) ZOLVANE_WB_CHECK(quick == parsed);
+        if (q == wb::QuickMeasure::Damaged) ZOLVANE_WB_CHECK(!ok);
     }
     {
         // The quick scan of the tags finds the shape the full parse finds,

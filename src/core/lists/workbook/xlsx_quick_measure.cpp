@@ -280,10 +280,141 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
     return r;
 }
 
-}  // namespace
+// Character data as the full parse gives it: references replaced, line ends
+// made "\n". False for a reference the scan does not take.
+bool DecodeText(std::string_view text, std::string& out) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            continue;
+        }
+        if (c != '&') {
+            out.push_back(c);
+            continue;
+        }
+        const std::size_t semi = text.find(';', i);
+        if (semi == std::string_view::npos || semi - i > 10) return false;
+        const std::string_view name = text.substr(i + 1, semi - i - 1);
+        i = semi;
+        if (name == "amp")
+            out.push_back('&');
+        else if (name == "lt")
+            out.push_back('<');
+        else if (name == "gt")
+            out.push_back('>');
+        else if (name == "quot")
+            out.push_back('"');
+        else if (name == "apos")
+            out.push_back('\'');
+        else
+            return false;
+    }
+    return true;
+}
 
-QuickMeasure QuickMeasureSheet(ByteSource& in, const SharedStrings& strings, SheetShape& shape) {
-    Scanner scanner(strings, shape);
+class StringScanner {
+  public:
+    explicit StringScanner(SharedStrings& strings) : m_strings(strings) {}
+
+    QuickMeasure Tag(std::string_view text, std::string_view tag) {
+        if (m_capture && !text.empty()) m_raw += text;
+        if (tag.empty() || tag[0] == '!') return QuickMeasure::NotPlain;
+        if (tag[0] == '?') {
+            if (m_sawDeclaration || m_sawRoot || tag.back() != '?') return QuickMeasure::NotPlain;
+            m_sawDeclaration = true;
+            return QuickMeasure::Done;
+        }
+        if (tag[0] == '/') return End();
+        const bool empty = tag.back() == '/';
+        if (empty) tag.remove_suffix(1);
+        std::size_t i = 0;
+        while (i < tag.size() && !IsSpace(tag[i])) ++i;
+        const std::string_view name = tag.substr(0, i);
+        const std::string_view rest = tag.substr(i);
+        ++m_depth;
+        if (!m_sawRoot) {
+            m_sawRoot = true;
+            if (!RootNamespaces(rest)) return QuickMeasure::NotPlain;
+        } else if (rest.find("xmlns") != std::string_view::npos) {
+            return QuickMeasure::NotPlain;
+        }
+        const std::size_t colon = name.find(':');
+        const std::string_view prefix =
+            colon == std::string_view::npos ? "" : name.substr(0, colon);
+        const std::string_view local =
+            colon == std::string_view::npos ? name : name.substr(colon + 1);
+        bool main = false;
+        for (const std::string& p : m_mainPrefixes) main = main || p == prefix;
+        if (main) {
+            if (local == "si" && m_depth == 2) {
+                m_si = m_depth;
+                m_text.clear();
+            } else if (m_si && local == "rPh") {
+                if (!m_phonetic) m_phonetic = m_depth;
+            } else if (m_si && !m_phonetic && local == "t") {
+                m_capture = m_depth;
+                m_raw.clear();
+            }
+        }
+        return empty ? End() : QuickMeasure::Done;
+    }
+    bool Finished() const { return m_sawRoot && m_depth == 0; }
+
+  private:
+    bool RootNamespaces(std::string_view attributes) {
+        std::size_t at = 0;
+        while ((at = attributes.find("xmlns", at)) != std::string_view::npos) {
+            const std::size_t eq = attributes.find('=', at);
+            if (eq == std::string_view::npos || eq + 1 >= attributes.size()) return false;
+            std::string_view name = attributes.substr(at, eq - at);
+            while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
+            std::size_t q = eq + 1;
+            while (q < attributes.size() && IsSpace(attributes[q])) ++q;
+            if (q >= attributes.size()) return false;
+            const std::size_t q2 = attributes.find(attributes[q], q + 1);
+            if (q2 == std::string_view::npos) return false;
+            const std::string_view value = attributes.substr(q + 1, q2 - q - 1);
+            if (MainNamespace(value)) {
+                if (name == "xmlns")
+                    m_mainPrefixes.emplace_back();
+                else if (name.substr(0, 6) == "xmlns:")
+                    m_mainPrefixes.emplace_back(name.substr(6));
+                else
+                    return false;
+            }
+            at = q2 + 1;
+        }
+        return true;
+    }
+    QuickMeasure End() {
+        if (m_depth == 0) return QuickMeasure::Damaged;
+        if (m_depth == m_capture) {
+            m_capture = 0;
+            if (!DecodeText(m_raw, m_text)) return QuickMeasure::NotPlain;
+        }
+        if (m_depth == m_phonetic) m_phonetic = 0;
+        if (m_depth == m_si) {
+            m_si = 0;
+            std::string ansi;
+            AppendUtf8AsAnsi(m_text, ansi);
+            m_strings.Add(ansi);
+        }
+        --m_depth;
+        return QuickMeasure::Done;
+    }
+
+    SharedStrings& m_strings;
+    std::vector<std::string> m_mainPrefixes;
+    bool m_sawDeclaration = false, m_sawRoot = false;
+    int m_depth = 0, m_si = 0, m_phonetic = 0, m_capture = 0;
+    std::string m_raw, m_text;
+};
+
+// Feeds every tag of a plain part, with the text before it, to onTag.
+template <typename OnTag>
+QuickMeasure ScanTags(ByteSource& in, OnTag&& onTag) {
     std::string buffer;
     std::vector<char> chunk(1 << 16);
     std::size_t pos = 0;  // the next byte of buffer not yet scanned
@@ -320,12 +451,30 @@ QuickMeasure QuickMeasureSheet(ByteSource& in, const SharedStrings& strings, She
             if (close >= buffer.size()) break;
             const std::string_view text(buffer.data() + pos, open - pos);
             const std::string_view tag(buffer.data() + open + 1, close - open - 1);
-            const QuickMeasure r = scanner.Tag(text, tag);
+            const QuickMeasure r = onTag(text, tag);
             if (r != QuickMeasure::Done) return r;
             pos = close + 1;
         }
         if (buffer.size() - pos > (64u << 20)) return QuickMeasure::NotPlain;
     }
+    return QuickMeasure::Done;
+}
+
+}  // namespace
+
+QuickMeasure QuickMeasureSheet(ByteSource& in, const SharedStrings& strings, SheetShape& shape) {
+    Scanner scanner(strings, shape);
+    const QuickMeasure r = ScanTags(
+        in, [&](std::string_view text, std::string_view tag) { return scanner.Tag(text, tag); });
+    if (r != QuickMeasure::Done) return r;
+    return scanner.Finished() ? QuickMeasure::Done : QuickMeasure::Damaged;
+}
+
+QuickMeasure QuickLoadStrings(ByteSource& in, SharedStrings& strings) {
+    StringScanner scanner(strings);
+    const QuickMeasure r = ScanTags(
+        in, [&](std::string_view text, std::string_view tag) { return scanner.Tag(text, tag); });
+    if (r != QuickMeasure::Done) return r;
     return scanner.Finished() ? QuickMeasure::Done : QuickMeasure::Damaged;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The shape of a worksheet part read by a scan of its tags, for the plain
-// markup Excel and the usual libraries write. It gives the same shape as
-// the full parse, several times faster; where the part holds anything else
+// The shape of a worksheet part, and the shared strings, read by a scan of
+// their tags, for the plain
+// markup Excel and the usual libraries write. It finds what the full parse
+// finds, several times faster; where the part holds anything else
 // (comments, CDATA sections, processing instructions, a document type,
 // character references in the values it reads, namespace declarations
 // below the root) it gives up and the full parse decides.
@@ -17,5 +18,9 @@ class SharedStrings;
 enum class QuickMeasure { Done, NotPlain, Damaged };
 
 QuickMeasure QuickMeasureSheet(ByteSource& in, const SharedStrings& strings, SheetShape& shape);
+
+// The shared string table read by the same scan. Unless Done, `strings` is
+// to be read again by the full parse.
+QuickMeasure QuickLoadStrings(ByteSource& in, SharedStrings& strings);
 
 }  // namespace zolvane::lists::workbook

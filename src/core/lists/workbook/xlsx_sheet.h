@@ -19,8 +19,16 @@ class SharedStrings {
     std::string_view At(std::size_t i) const {
         return std::string_view(m_text).substr(m_offsets[i], m_offsets[i + 1] - m_offsets[i]);
     }
-    // Tests and fuzzing: strings given directly.
+    // Strings given directly (the quick scan, tests and fuzzing).
     void Add(std::string_view ansi);
+    void Clear() {
+        m_text.clear();
+        m_offsets.clear();
+    }
+    bool operator==(const SharedStrings& other) const {
+        return Count() == other.Count() && m_text == other.m_text &&
+               (Count() == 0 || m_offsets == other.m_offsets);
+    }
 
   private:
     std::string m_text;

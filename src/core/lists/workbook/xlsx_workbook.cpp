@@ -260,7 +260,11 @@ bool XlsxWorkbook::Load(std::unique_ptr<ZipPackage> package, std::string& error)
             auto entry = m_package->Find(r.part);
             if (!entry) continue;
             auto stream = m_package->Stream(*entry, false);
-            if (!m_strings.Load(*stream, error)) return false;
+            if (QuickLoadStrings(*stream, m_strings) != QuickMeasure::Done) {
+                m_strings.Clear();
+                stream = m_package->Stream(*entry, false);
+                if (!m_strings.Load(*stream, error)) return false;
+            }
         } else if (EndsWith(r.type, "/calcChain")) {
             m_chainEntry = m_package->Find(r.part);
             chainPart = r.part;
