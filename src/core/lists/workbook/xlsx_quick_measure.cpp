@@ -234,7 +234,8 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
     if (tag.empty()) return QuickMeasure::NotPlain;
     if (tag[0] == '?') {
         // The declaration alone, ending in "?>".
-        if (m_sawDeclaration || m_sawRoot || tag.back() != '?') return QuickMeasure::NotPlain;
+        if (m_sawDeclaration || m_sawRoot || tag.back() != '?' || tag.substr(0, 5) != "?xml ")
+            return QuickMeasure::NotPlain;
         m_sawDeclaration = true;
         // Only UTF-8 parts are read.
         const std::size_t e = tag.find("encoding");
@@ -322,7 +323,8 @@ class StringScanner {
         if (m_capture && !text.empty()) m_raw += text;
         if (tag.empty() || tag[0] == '!') return QuickMeasure::NotPlain;
         if (tag[0] == '?') {
-            if (m_sawDeclaration || m_sawRoot || tag.back() != '?') return QuickMeasure::NotPlain;
+            if (m_sawDeclaration || m_sawRoot || tag.back() != '?' || tag.substr(0, 5) != "?xml ")
+                return QuickMeasure::NotPlain;
             m_sawDeclaration = true;
             return QuickMeasure::Done;
         }
@@ -433,6 +435,17 @@ QuickMeasure ScanTags(ByteSource& in, OnTag&& onTag) {
             const std::size_t open = buffer.find('<', pos);
             if (open == std::string::npos) break;
             if (open + 1 < buffer.size() && buffer[open + 1] == '!') return QuickMeasure::NotPlain;
+            if (open + 1 < buffer.size() && buffer[open + 1] == '?') {
+                // A processing instruction runs to "?>", whatever it holds.
+                const std::size_t end = buffer.find("?>", open + 2);
+                if (end == std::string::npos) break;
+                const std::string_view text(buffer.data() + pos, open - pos);
+                const std::string_view tag(buffer.data() + open + 1, end - open);
+                const QuickMeasure r = onTag(text, tag);
+                if (r != QuickMeasure::Done) return r;
+                pos = end + 2;
+                continue;
+            }
             // The tag ends at the first '>' outside quotes.
             std::size_t close = open + 1;
             char quote = 0;
