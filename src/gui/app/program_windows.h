@@ -11,9 +11,17 @@ class TVerifyDlog;
 class TVerifyIMBDlog;
 }  // namespace zolvane::gui::lists
 
+namespace zolvane::gui::tags {
+class TCalibrateDlog;
+class TLabelFontsDlg;
+class TmailclassDlog;
+class TtagsDlog;
+}  // namespace zolvane::gui::tags
+
 namespace zolvane::gui::app {
 
 class Session;
+class THelpWindow;
 class TIMBSetUpDlog;
 class TMainWindow;
 class TPrefDlog;
@@ -28,6 +36,7 @@ class ProgramWindows {
     // loads the settings).
     void Show();
 
+    // The help window is made last; the session shows its help pages there.
     TWelcomeDlog& Welcome() { return *m_welcome; }
     TMainWindow& Main() { return *m_main; }
     lists::TVerifyDlog& Verify() { return *m_verify; }
@@ -35,8 +44,14 @@ class ProgramWindows {
     TPrefDlog& Prefs() { return *m_prefs; }
     TIMBSetUpDlog& ImbSetup() { return *m_imbSetup; }
     lists::TVerifyIMBDlog& VerifyImb() { return *m_verifyImb; }
+    tags::TmailclassDlog& MailType() { return *m_mailType; }
+    tags::TtagsDlog& Tags() { return *m_tags; }
+    tags::TLabelFontsDlg& LabelFonts() { return *m_labelFonts; }
+    tags::TCalibrateDlog& Calibrate() { return *m_calibrate; }
+    THelpWindow& Help() { return *m_help; }
 
   private:
+    Session& m_session;
     std::unique_ptr<TWelcomeDlog> m_welcome;
     std::unique_ptr<TMainWindow> m_main;
     std::unique_ptr<lists::TVerifyDlog> m_verify;
@@ -44,6 +59,11 @@ class ProgramWindows {
     std::unique_ptr<TPrefDlog> m_prefs;
     std::unique_ptr<TIMBSetUpDlog> m_imbSetup;
     std::unique_ptr<lists::TVerifyIMBDlog> m_verifyImb;
+    std::unique_ptr<tags::TmailclassDlog> m_mailType;
+    std::unique_ptr<tags::TtagsDlog> m_tags;
+    std::unique_ptr<tags::TLabelFontsDlg> m_labelFonts;
+    std::unique_ptr<tags::TCalibrateDlog> m_calibrate;
+    std::unique_ptr<THelpWindow> m_help;
 };
 
 }  // namespace zolvane::gui::app

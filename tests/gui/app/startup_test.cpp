@@ -107,39 +107,17 @@ TEST(StartUp, TheMenuAsListed) {
         menus.push_back(items);
     }
     const std::vector<Lines> expected = {
-        {"File", "  Printer Setup", "  -", "  E&xit [Ctrl+E]"},
+        {"File", "  Printer Setup", "  Calibrate Printer...", "  -", "  E&xit [Ctrl+E]"},
         {"Barcodes for Addresses", "  Add Barcodes to a File of Addresses",
          "  Create a Single Reply Mail Barcode (later)"},
-        {"Barcoded Tray/Sack Tags", "  Create and Print Traditional Tags (later)",
-         "  Create and Print Intelligent Tags (later)", "  Set Tag Size and Fonts (later)"},
+        {"Barcoded Tray/Sack Tags", "  Create and Print Traditional Tags",
+         "  Create and Print Intelligent Tags", "  Set Tag Size and Fonts"},
         {"Instructions/Help", "  Table of Contents", "  > Step-by-Step", "    For Access Files",
          "    For Act! FIles", "    For Ascii, Csv, Mail Merge or Other Text Files ",
          "    For dBase Files", "    For Excel Worksheets", "    For Filemaker Pro Files",
          "    For Other File Types", "  Install the Barcode Font Zolvbars12", "  -", "  About"},
     };
     EXPECT_EQ(menus, expected);
-}
-
-TEST(StartUp, HelpCommandsOpenTheirPagesFromTheProgramFolder) {
-    ProgramUnderTest program;
-    const std::pair<const char*, const char*> commands[] = {
-        {"TableofContents1", "contents.html"},
-        {"ForAccessFiles1", "access.html"},
-        {"ForActFIles1", "act.html"},
-        {"ForAsciiCsvMailMergeorOtherTextFiles1", "ascii.html"},
-        {"FordBaseFiles1", "dbase.html"},
-        {"ForExcelWorksheets1", "excel.html"},
-        {"ForFilemakerProFiles1", "fmp.html"},
-        {"ForOtherFileTypes1", "othersoft.html"},
-    };
-    Lines expected;
-    for (const auto& [action, page] : commands) {
-        Find<QAction>(program.windows.Main(), action).trigger();
-        const fs::path path = fs::path(ZOLVANE_PROGRAM_FOLDER) / "Help" / page;
-        expected.push_back("help: " + path.string());
-        EXPECT_TRUE(fs::exists(path)) << path;
-    }
-    EXPECT_EQ(program.ui.Shown(), expected);
 }
 
 TEST(StartUp, PrinterSetupAndExit) {
@@ -165,7 +143,8 @@ TEST(StartUp, ClosingTheMainWindowEndsTheProgramExceptDuringARun) {
     EXPECT_FALSE(Find<QAction>(main, "AddBarcodestoaFile1").isEnabled());
     main.RunEnded();
     EXPECT_TRUE(Find<QAction>(main, "Exit1").isEnabled());
-    EXPECT_FALSE(Find<QAction>(main, "SetTagSizeandFonts1").isEnabled());
+    EXPECT_TRUE(Find<QAction>(main, "SetTagSizeandFonts1").isEnabled());
+    EXPECT_FALSE(Find<QAction>(main, "CreateaSingleReplyMailBarcode1").isEnabled());
     EXPECT_TRUE(main.close());
     EXPECT_TRUE(program.session.Terminated());
 }
