@@ -71,7 +71,7 @@ const char* const kSpec =
     "['Ann Lee', '12 Main St', 501, 1, None]]}]}";
 
 TEST(TableSelector, ChoosesTheSheetOfTheAddBarcodesFlow) {
-    ProgramUnderTest program;
+    ProgramUnderTest program({{PrefLine::BarcodeKind, "1"}});
     program.QuickAnimation();
     const auto list = program.temp / "several.xlsx";
     zolvane::testing::MakeWorkbook(kSpec, list);
@@ -83,7 +83,7 @@ TEST(TableSelector, ChoosesTheSheetOfTheAddBarcodesFlow) {
     });
     program.ui.Accept("TVerifyDlog", [](QDialog& d) {
         EXPECT_EQ(Text(d, "fileTypeLabel"), "Format: Excel - 2 Records");
-        EXPECT_EQ(SelectedText(d, "barcode"), "Barcode");
+        EXPECT_EQ(SelectedText(d, "barcode"), "Barcode: Barcode");
     });
     program.windows.Main().AddBarcodes();
     EXPECT_EQ(program.ui.Shown(),
@@ -97,7 +97,7 @@ TEST(TableSelector, ChoosesTheSheetOfTheAddBarcodesFlow) {
 }
 
 TEST(TableSelector, CancelledSelectorEndsTheFlowQuietly) {
-    ProgramUnderTest program;
+    ProgramUnderTest program({{PrefLine::BarcodeKind, "1"}});
     const auto list = program.temp / "several.xls";
     zolvane::testing::MakeWorkbook(kSpec, list);
     const std::string before = ReadFileBytes(list);
@@ -113,7 +113,7 @@ TEST(TableSelector, CancelledSelectorEndsTheFlowQuietly) {
 // The warning for a workbook older than Excel 97 comes before the selector,
 // once.
 TEST(TableSelector, ExcelFiveWarningComesFirstAndOnce) {
-    ProgramUnderTest program;
+    ProgramUnderTest program({{PrefLine::BarcodeKind, "1"}});
     const auto list = program.temp / "several95.xls";
     zolvane::testing::MakeWorkbook(kSpec, list);
     program.ui.Accept("TPrefDlog");
@@ -139,7 +139,8 @@ TEST(TableSelector, CommandLineNamesTheSheet) {
     const auto list = folder / "several.ods";
     zolvane::testing::MakeWorkbook(kSpec, list);
     {
-        ProgramUnderTest started({}, {list.string(), "NOSTOP", "Mailing List"});
+        ProgramUnderTest started({{PrefLine::BarcodeKind, "1"}},
+                                 {list.string(), "NOSTOP", "Mailing List"});
         started.QuickAnimation();
         started.ui.Accept("TPrefDlog");
         started.windows.Main().StartCommandLineMode();
@@ -148,7 +149,7 @@ TEST(TableSelector, CommandLineNamesTheSheet) {
     }
     const auto cells = zolvane::testing::ReadCells("ssconvert", list);
     EXPECT_EQ(cells.at({"Mailing List", 1, 4}), address::Highrise("12 Main St", "005010001", "/"));
-    ProgramUnderTest missing({}, {list.string(), "IDATA", "Nowhere"});
+    ProgramUnderTest missing({{PrefLine::BarcodeKind, "1"}}, {list.string(), "IDATA", "Nowhere"});
     missing.ui.Accept("TPrefDlog");
     missing.ui.Cancel("TTableDlog");
     missing.windows.Main().StartCommandLineMode();

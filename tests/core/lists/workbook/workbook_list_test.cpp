@@ -27,7 +27,7 @@ settings::Prefs ImbPrefs() {
     p.Put(PrefLine::BarcodeKind, "0");
     p.Put(PrefLine::BarcodeOutput, "0");
     p.Put(PrefLine::FrameBar, "/");
-    p.Put(PrefLine::MailerId, "123456789");
+    p.Put(PrefLine::MailerId, "912345678");
     p.Put(PrefLine::NextSerial, "1");
     p.Put(PrefLine::MailClass, "0");
     p.Put(PrefLine::ImbService, "1");
@@ -38,7 +38,7 @@ settings::Prefs ImbPrefs() {
 }
 
 std::string Bars(const std::string& zip9, const std::string& dp, const std::string& serial) {
-    symbology::ImbSettings s{"123456789", 0, 1, 0, false};
+    symbology::ImbSettings s{"912345678", 0, 1, 0, false};
     return symbology::MakeIMB(zip9, dp, "", "n", serial, s).bars;
 }
 
@@ -112,7 +112,8 @@ TEST_P(EveryKind, BarcodesAndSerialsLandWhereIndependentReadersFindThem) {
     const RunResult result = RunOn(source, kFields);
     ASSERT_TRUE(result.completed) << (result.failures.empty() ? "" : result.failures[0].text);
     EXPECT_EQ(result.summary, std::string("3 barcodes have been added to ") + kind.name +
-                                  ".\r4 records had blank or improper zip codes and were skipped.");
+                                  ".\rSerial numbers 000001 to 000007 were used.\r4 records had "
+                                  "blank or improper zip codes and were skipped.");
 
     // Row 0 keeps its names; every record consumed a serial number.
     std::map<std::pair<int, int>, std::string> written = {
