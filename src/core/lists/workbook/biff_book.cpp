@@ -178,7 +178,7 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
         return false;
     int depth = 1;
     std::uint32_t lastRow = 0;
-    std::uint32_t formulaColumn = 0;
+    std::uint32_t lastFirst = 0, lastLast = 0;
     CellRecord cells;
     CellTableWalk table;
     while (depth > 0 && reader.Next(r)) {
@@ -193,9 +193,13 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
             error = "the cells of the sheet are out of order";
             return false;
         }
-        if (part == CellTableWalk::Part::Cell) lastRow = Get16(r.Bytes());
+        if (part == CellTableWalk::Part::Cell) {
+            lastRow = Get16(r.Bytes());
+            lastFirst = lastLast = Get16(r.Bytes() + 2);
+        }
         if (DecodeCellRecord(r, m_version, &m_strings, cells)) {
             if (cells.lastColumn >= kMaxSheetColumns) return false;
+            if (part == CellTableWalk::Part::Cell) lastLast = cells.lastColumn;
             // A string the table does not hold would be one written later.
             if (r.type == biff::kLabelSst && m_version == 8 &&
                 Get32(r.Bytes() + 6) >= m_strings.Count()) {
@@ -203,12 +207,13 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
                 return false;
             }
             for (const Cell& c : cells.cells) shape.Add(c, cells.row);
-            if (r.type == biff::kFormula) formulaColumn = cells.firstColumn;
-        } else if ((r.type == biff::kShrFmla || r.type == biff::kArray || r.type == biff::kTable) &&
-                   r.data.size() >= 6) {
-            if (r.type == biff::kShrFmla)
-                shape.Lock(formulaColumn, formulaColumn);
-            else
+        }
+        // A copy refuses to write over a cell that anchors a formula other
+        // cells share, and over the cells of an array formula or data table.
+        if (part == CellTableWalk::Part::Attached && r.type != biff::kString &&
+            r.type != biff::kContinue) {
+            shape.Lock(lastFirst, lastLast);
+            if (r.type != biff::kShrFmla && r.data.size() >= 6)
                 shape.Lock(r.Bytes()[4], r.Bytes()[5]);
         }
     }

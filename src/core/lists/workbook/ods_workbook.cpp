@@ -43,9 +43,12 @@ class OdsSheet final : public XmlSheet {
         handlers.text = [](void* d, const char* s, int n) {
             static_cast<OdsSheet*>(d)->Text(s, n);
         };
+        // Prefixes bound on the root hold everywhere the new cells go;
+        // others are declared on the cells themselves.
         handlers.prefix = [](void* d, const char* prefix, const char* uri) {
-            auto& prefixes = static_cast<OdsSheet*>(d)->m_prefixes;
-            if (uri && !prefixes.count(uri)) prefixes[uri] = prefix ? prefix : "";
+            auto* sheet = static_cast<OdsSheet*>(d);
+            if (sheet->m_depth == 0 && uri && !sheet->m_prefixes.count(uri))
+                sheet->m_prefixes[uri] = prefix ? prefix : "";
         };
         m_pump.Listen(this, handlers);
     }
