@@ -210,7 +210,6 @@ int RunCase(const fs::path& list) {
     if (!opened.source) return 1;
     const auto fields = lists::GuessFields(*opened.source, prefs);
     lists::RunHooks hooks;
-    hooks.saveNextSerial = [](std::int64_t) { return std::string(); };
     const auto result = lists::RunBarcodes(*opened.source, fields, prefs, {}, hooks);
     if (!result.completed) {
         for (const auto& f : result.failures) std::fprintf(stderr, "%s\n", f.text.c_str());

@@ -1,5 +1,7 @@
 #include "lists/workbook/workbook_source.h"
 
+#include <cerrno>
+
 #include "lists/replacing_pass.h"
 #include "lists/workbook/open_workbook.h"
 #include "text/bytes.h"
@@ -41,9 +43,9 @@ std::string WorkbookSaveFailureText(const std::filesystem::path& path) {
 
 class WorkbookPass final : public ReplacingPass {
   public:
-    WorkbookPass(const std::filesystem::path& path, wb::Workbook& book, std::size_t sheet,
-                 const wb::SheetShape& shape, const std::vector<std::string>& names,
-                 const PassOptions& options)
+    WorkbookPass(const std::filesystem::path& path, const io::FileIdentity& identity,
+                 wb::Workbook& book, std::size_t sheet, const wb::SheetShape& shape,
+                 const std::vector<std::string>& names, const PassOptions& options)
         : m_path(path), m_shape(shape), m_options(options), m_sink(*this) {
         m_zip.assign(shape.columns, wb::ZipColumn::None);
         auto mark = [&](int field, wb::ZipColumn z) {
@@ -53,6 +55,8 @@ class WorkbookPass final : public ReplacingPass {
         mark(options.zip5Field, wb::ZipColumn::Zip5);
         mark(options.zip4Field, wb::ZipColumn::Zip4);
         mark(options.zip9Field, wb::ZipColumn::Zip9);
+        SetSaveFailureText(WorkbookSaveFailureText(path));
+        if (OpenList(path, identity, options) < 0) return;
         if (!options.intoList) {
             m_cursor = book.Read(sheet);
             return;
@@ -73,22 +77,13 @@ class WorkbookPass final : public ReplacingPass {
                 return;
             }
         }
-        if (!OpenReplacement(path, "zlvtemp" + path.extension().string(), options)) {
-            SaveFailed();
-            return;
-        }
-        m_cursor = book.Rewrite(sheet, plan, m_sink);
-    }
-
-    const std::string& Error() const override {
-        return m_saveError.empty() ? ReplacingPass::Error() : m_saveError;
+        if (OpenReplacement(options)) m_cursor = book.Rewrite(sheet, plan, m_sink);
     }
 
     bool Next(PassRecord& record) override {
         if (Failed() || !m_cursor || m_row >= m_shape.rows) return false;
         if (!m_cursor->ReadRow(m_row, m_cells, m_shape.columns)) {
-            if (m_sinkFailed) SaveFailed();
-            SetError(CouldNotReadNotice(m_path).text);
+            SetError(CouldNotReadNotice(m_path).text);  // unless the save failed first
             return false;
         }
         ++m_row;
@@ -110,38 +105,23 @@ class WorkbookPass final : public ReplacingPass {
     bool Commit() override {
         if (Failed() || !m_cursor) return false;
         if (Replacing() && !m_cursor->Finish()) {
-            if (m_sinkFailed) SaveFailed();
-            SetError(CouldNotReadNotice(m_path).text);
+            SetError(CouldNotReadNotice(m_path).text);  // unless the save failed first
             return false;
         }
-        if (CommitReplacement()) return true;
-        SaveFailed();
-        return false;
+        return CommitReplacement();
     }
 
   private:
     class Sink final : public wb::ByteSink {
       public:
         explicit Sink(WorkbookPass& pass) : m_pass(pass) {}
-        bool Write(std::string_view bytes) override {
-            if (m_pass.WriteOut(bytes)) return true;
-            m_pass.m_sinkFailed = true;
-            return false;
-        }
+        bool Write(std::string_view bytes) override { return m_pass.WriteOut(bytes); }
 
       private:
         WorkbookPass& m_pass;
     };
 
-    // A workbook is saved once, whole; whatever stops the save gets the one
-    // message for it.
-    void SaveFailed() {
-        if (m_saveError.empty()) m_saveError = WorkbookSaveFailureText(m_path);
-    }
-
     std::filesystem::path m_path;
-    std::string m_saveError;
-    bool m_sinkFailed = false;
     const wb::SheetShape& m_shape;
     PassOptions m_options;
     Sink m_sink;
@@ -153,9 +133,10 @@ class WorkbookPass final : public ReplacingPass {
 
 class WorkbookSource final : public ListSource {
   public:
-    WorkbookSource(std::filesystem::path path, std::unique_ptr<wb::Workbook> book,
-                   std::size_t sheet, wb::SheetShape shape)
+    WorkbookSource(std::filesystem::path path, io::FileIdentity identity,
+                   std::unique_ptr<wb::Workbook> book, std::size_t sheet, wb::SheetShape shape)
         : m_path(std::move(path)),
+          m_identity(identity),
           m_book(std::move(book)),
           m_sheet(sheet),
           m_shape(std::move(shape)) {}
@@ -183,8 +164,8 @@ class WorkbookSource final : public ListSource {
     }
 
     std::unique_ptr<ListPass> StartPass(const PassOptions& options) override {
-        return std::make_unique<WorkbookPass>(m_path, *m_book, m_sheet, m_shape, FieldNames(),
-                                              options);
+        return std::make_unique<WorkbookPass>(m_path, m_identity, *m_book, m_sheet, m_shape,
+                                              FieldNames(), options);
     }
 
   private:
@@ -210,6 +191,7 @@ class WorkbookSource final : public ListSource {
     }
 
     std::filesystem::path m_path;
+    io::FileIdentity m_identity;
     std::unique_ptr<wb::Workbook> m_book;
     std::size_t m_sheet;
     wb::SheetShape m_shape;
@@ -255,6 +237,13 @@ std::optional<std::size_t> FindSheet(const std::vector<wb::SheetInfo>& sheets,
 
 OpenResult OpenWorkbookList(const std::filesystem::path& path, const OpenOptions& options) {
     OpenResult result;
+    // Taken before the workbook is read: a pass refuses a list that is no
+    // longer this file.
+    const auto identity = io::IdentityOf(path);
+    if (!identity) {
+        result.notices.push_back(ReadFailureNotice(path, errno));
+        return result;
+    }
     wb::OpenedWorkbook opened = wb::OpenWorkbookFile(path, IsOds(path));
     if (!opened.book) {
         result.notices.push_back(Refusal(opened, path));
@@ -286,8 +275,8 @@ OpenResult OpenWorkbookList(const std::filesystem::path& path, const OpenOptions
         return result;
     }
     if (shape.rows == 0) return result;
-    result.source =
-        std::make_unique<WorkbookSource>(path, std::move(opened.book), *sheet, std::move(shape));
+    result.source = std::make_unique<WorkbookSource>(path, *identity, std::move(opened.book),
+                                                     *sheet, std::move(shape));
     return result;
 }
 

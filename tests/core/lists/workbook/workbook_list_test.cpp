@@ -6,6 +6,7 @@
 
 #include <gsf/gsf.h>
 
+#include "io/durable_file.h"
 #include "lists/barcode_run.h"
 #include "lists/source.h"
 #include "settings/prefs.h"
@@ -44,7 +45,6 @@ std::string Bars(const std::string& zip9, const std::string& dp, const std::stri
 
 RunResult RunOn(ListSource& source, const FieldAssignment& fields,
                 const settings::Prefs& prefs = ImbPrefs(), RunHooks hooks = {}) {
-    hooks.saveNextSerial = [](std::int64_t) { return std::string(); };
     return RunBarcodes(source, fields, prefs, RunOutput{}, hooks);
 }
 
@@ -61,7 +61,7 @@ const char* const kListSpec =
     "['Frac', 'x', 12345.5, 6789, '01', None, None, 'last']]}]}";
 constexpr int kBarcode = 5;
 constexpr int kSerial = 6;
-const FieldAssignment kFields{1, 2, 3, -1, kBarcode, 4, -1, kSerial};
+const FieldAssignment kFields{1, 2, 3, -1, kBarcode, 4, -1, kSerial, true, true};
 
 struct Kind {
     const char* name;  // the list's file name
@@ -349,7 +349,7 @@ TEST(Formulas, OverwrittenFormulaTakesTheCalculationChainAway) {
     ASSERT_TRUE(opened.source);
     settings::Prefs postnet = ImbPrefs();
     postnet.Put(PrefLine::BarcodeKind, "1");
-    const RunResult result = RunOn(*opened.source, {-1, -1, -1, 0, 1, 2}, postnet);
+    const RunResult result = RunOn(*opened.source, {-1, -1, -1, 0, 1, 2, -1, -1, true}, postnet);
     ASSERT_TRUE(result.completed) << result.failures[0].text;
     auto after = testing::PackageParts(list);
     EXPECT_FALSE(after.count("xl/calcChain.xml"));
@@ -361,47 +361,135 @@ TEST(Formulas, OverwrittenFormulaTakesTheCalculationChainAway) {
     EXPECT_EQ(cells.at({"Visible", 1, 2}), "=CODE(C1)") << "other formulas kept";
 }
 
-// A save that cannot complete leaves the workbook as it was, with the
-// message for a workbook that could not be saved.
+// A workbook is rewritten whole or left byte for byte as it was: a save that
+// cannot complete gives the message for a workbook that could not be saved,
+// and a workbook another run holds or another program changes is refused.
 class SaveFailure : public ::testing::TestWithParam<const char*> {
   protected:
+    void SetUp() override {
+        testing::MakeWorkbook(kListSpec, list);
+        bytes = ReadFileBytes(list);
+    }
+    std::string SaveMessage() const {
+        return std::string("Sorry, Zolvane could not save the barcodes in the file ") + GetParam() +
+               ". It may be open in another application, locked or marked read-only. You may "
+               "correct the problem and re-run the file.";
+    }
+    RunResult Run(const RunHooks& hooks = {}, const RunOutput& output = {}) {
+        OpenResult opened = OpenMailingList(list);
+        if (!opened.source) return {};
+        return RunBarcodes(*opened.source, kFields, ImbPrefs(), output, hooks);
+    }
+    std::size_t FilesInFolder() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+    }
+    static std::string First(const RunResult& r) {
+        return r.failures.empty() ? std::string() : r.failures[0].text;
+    }
+
     TempDir dir;
+    fs::path list = dir / GetParam();
+    std::string bytes;
 };
 
-TEST_P(SaveFailure, FullDiskLeavesTheWorkbookAsItWas) {
-    const fs::path list = dir / GetParam();
-    testing::MakeWorkbook(kListSpec, list);
-    const std::string bytes = ReadFileBytes(list);
-    OpenResult opened = OpenMailingList(list);
-    ASSERT_TRUE(opened.source);
-    RunHooks hooks;
-    hooks.faultHook = [](std::size_t, void*) { return false; };
-    const RunResult result = RunOn(*opened.source, kFields, ImbPrefs(), hooks);
+TEST_P(SaveFailure, FailedWritesLeaveTheWorkbookAsItWas) {
+    // The replacement cannot be made at all (full disk, forbidden folder), or
+    // its bytes cannot be written.
+    const io::WriteFaultHook faults[] = {
+        [](std::size_t, void*) { return false; },
+        [](std::size_t at, void*) { return at == io::kCreateFault; },
+    };
+    for (io::WriteFaultHook fault : faults) {
+        RunHooks hooks;
+        hooks.faultHook = fault;
+        const RunResult result = Run(hooks);
+        EXPECT_FALSE(result.completed);
+        EXPECT_EQ(First(result), SaveMessage());
+        EXPECT_EQ(ReadFileBytes(list), bytes);
+        EXPECT_EQ(FilesInFolder(), 1u) << "the replacement is removed";
+    }
+}
+
+TEST_P(SaveFailure, ReadOnlyWorkbookGetsTheSaveMessageAndStillGivesBarcodesOnly) {
+    ::chmod(list.c_str(), 0444);
+    const RunResult result = Run();
     EXPECT_FALSE(result.completed);
-    ASSERT_FALSE(result.failures.empty());
-    EXPECT_EQ(result.failures[0].text,
-              std::string("Sorry, Zolvane could not save the barcodes in the file ") + GetParam() +
-                  ". It may be open in another application, locked or marked read-only. You may "
-                  "correct the problem and re-run the file.");
+    EXPECT_EQ(First(result), SaveMessage());
     EXPECT_EQ(ReadFileBytes(list), bytes);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    const RunResult only = Run({}, RunOutput{true, dir / "Barcode.txt", "Barcode.txt"});
+    EXPECT_TRUE(only.completed) << First(only);
+    EXPECT_EQ(ReadFileBytes(list), bytes);
 }
 
 TEST_P(SaveFailure, ReadOnlyFolderLeavesTheWorkbookAsItWas) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
-    const fs::path list = dir / GetParam();
-    testing::MakeWorkbook(kListSpec, list);
-    const std::string bytes = ReadFileBytes(list);
     OpenResult opened = OpenMailingList(list);
     ASSERT_TRUE(opened.source);
     ::chmod(dir.path().c_str(), 0555);
-    const RunResult result = RunOn(*opened.source, kFields);
+    const RunResult result = RunBarcodes(*opened.source, kFields, ImbPrefs(), {}, {});
     ::chmod(dir.path().c_str(), 0755);
     EXPECT_FALSE(result.completed);
-    ASSERT_FALSE(result.failures.empty());
-    EXPECT_NE(result.failures[0].text.find("could not save the barcodes in the file"),
-              std::string::npos);
+    EXPECT_EQ(First(result), SaveMessage());
     EXPECT_EQ(ReadFileBytes(list), bytes);
+}
+
+TEST_P(SaveFailure, AWorkbookAnotherRunHoldsIsRefused) {
+    OpenResult first = OpenMailingList(list);
+    ASSERT_TRUE(first.source);
+    auto holding = first.source->StartPass(PassOptions{});
+    ASSERT_TRUE(holding->Error().empty()) << holding->Error();
+    for (bool barcodesOnly : {false, true}) {
+        const RunResult r = Run({}, RunOutput{barcodesOnly, dir / "Barcode.txt", "Barcode.txt"});
+        EXPECT_FALSE(r.completed);
+        EXPECT_EQ(First(r), std::string("Zolvane is already adding barcodes to ") + GetParam() +
+                                " in another window or program. Please wait until that run has "
+                                "finished and try again. The file has not been changed.");
+    }
+    holding.reset();
+    EXPECT_EQ(ReadFileBytes(list), bytes);
+    EXPECT_EQ(FilesInFolder(), 1u);
+    EXPECT_TRUE(Run().completed) << "the lock goes with the run that held it";
+}
+
+// Saves another copy of the workbook over it once the run has read a record,
+// as another program would.
+struct Resaver : RunObserver {
+    void Record(std::size_t s, std::size_t) override {
+        if (s == 2) testing::WriteFileBytes(path, content);
+    }
+    fs::path path;
+    std::string content;
+};
+
+TEST_P(SaveFailure, AWorkbookThatChangesIsLeftAsItNowIs) {
+    const std::string changed = bytes + '\0';
+    const std::string message =
+        std::string(GetParam()) +
+        " was changed by another program (or another Zolvane run) while Zolvane was working on "
+        "it, so Zolvane has left it as it now is and saved no barcodes in it. Please open it "
+        "again and re-run it.";
+    for (bool barcodesOnly : {false, true}) {
+        testing::WriteFileBytes(list, bytes);
+        Resaver resaver;
+        resaver.path = list;
+        resaver.content = changed;
+        RunHooks hooks;
+        hooks.observer = &resaver;
+        const RunResult r = Run(hooks, RunOutput{barcodesOnly, dir / "B.txt", "B.txt"});
+        EXPECT_FALSE(r.completed);
+        EXPECT_EQ(First(r), message);
+        EXPECT_EQ(ReadFileBytes(list), changed);
+        EXPECT_EQ(FilesInFolder(), 1u);
+    }
+    // Changed between opening it and the run.
+    testing::WriteFileBytes(list, bytes);
+    OpenResult opened = OpenMailingList(list);
+    ASSERT_TRUE(opened.source);
+    testing::WriteFileBytes(list, changed);
+    const RunResult r = RunBarcodes(*opened.source, kFields, ImbPrefs(), {}, {});
+    EXPECT_EQ(First(r), message);
+    EXPECT_EQ(ReadFileBytes(list), changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, SaveFailure,
