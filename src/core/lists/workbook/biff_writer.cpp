@@ -595,13 +595,17 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
 
     const bool rebuild = v8 && (m_hasSst || !added.empty());
     const bool extBefore = m_hasExtSst && m_hasSst && m_extStart < m_sstStart;
+    // An index without a table to index (a damaged file) goes; the new table
+    // and its index go at the end of the globals.
+    const bool extGoesBefore = extBefore || (m_hasExtSst && !m_hasSst);
     const std::uint64_t oldSst = m_hasSst ? m_sstEnd - m_sstStart : 0;
     const std::uint64_t oldExt = m_hasExtSst ? m_extEnd - m_extStart : 0;
     StringTables strings;
     if (rebuild)
-        strings = BuildStrings(*m_stream, m_hasSst, m_sstStart, m_sstEnd, m_sstUsedEnd, m_sstTotal,
-                               m_sstPieces, m_stringPos, added, dry.labelSstDelta,
-                               (m_hasSst ? m_sstStart : m_globalsEof) - (extBefore ? oldExt : 0));
+        strings =
+            BuildStrings(*m_stream, m_hasSst, m_sstStart, m_sstEnd, m_sstUsedEnd, m_sstTotal,
+                         m_sstPieces, m_stringPos, added, dry.labelSstDelta,
+                         (m_hasSst ? m_sstStart : m_globalsEof) - (extGoesBefore ? oldExt : 0));
     const std::int64_t globalsDelta =
         rebuild ? static_cast<std::int64_t>(strings.sst.size() + strings.ext.size()) -
                       static_cast<std::int64_t>(oldSst + (m_hasExtSst ? oldExt : 0))
@@ -622,7 +626,7 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
             if (!m_hasExtSst || extBefore) emit(strings.ext);
             reader.Seek(m_sstEnd);
         } else if (rebuild && m_hasExtSst && r.pos == m_extStart) {
-            if (!extBefore) emit(strings.ext);
+            if (m_hasSst && !extBefore) emit(strings.ext);
         } else if (r.pos == m_globalsEof) {
             if (rebuild && !m_hasSst) emit(strings.sst + strings.ext);
             emit(Raw(r));
