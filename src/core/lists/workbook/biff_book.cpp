@@ -23,16 +23,16 @@ void ReadContinues(BiffReader& reader, std::vector<BiffRecord>& into) {
 }
 
 // The text of a STRING record (a formula's cached text) with its CONTINUEs.
-bool StringRecordText(const std::vector<BiffRecord>& pieces, int version, std::string& ansi) {
+bool StringRecordText(const std::vector<BiffRecord>& pieces, int version, std::string& text) {
     ContinuedData data;
     for (const BiffRecord& r : pieces) data.Add(r.data, r.pos + 4);
     std::string header;
     if (!data.ReadBytes(2, &header)) return false;
     const std::size_t count = Get16(reinterpret_cast<const unsigned char*>(header.data()));
-    if (version < 8) return data.ReadBytes(count, &ansi);
+    if (version < 8) return data.ReadBytes(count, &text);
     std::string flags;
     if (!data.ReadBytes(1, &flags)) return false;
-    return data.ReadString8(count, flags[0] & 1, ansi, nullptr);
+    return data.ReadString8(count, flags[0] & 1, text, nullptr);
 }
 
 }  // namespace
@@ -79,8 +79,8 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
                 b.bof = Get32(r.Bytes());
                 b.info.hidden = (r.Bytes()[4] & 3) != 0;
                 b.kind = r.Bytes()[5];
-                std::string ansi;
-                if (!ReadRecordString(r.data, at, m_version, false, ansi, &b.info.name))
+                std::string text;
+                if (!ReadRecordString(r.data, at, m_version, false, text, &b.info.name))
                     return BiffProblem::Damaged;
                 m_bound.push_back(std::move(b));
                 break;
@@ -143,7 +143,7 @@ bool BiffBook::LoadStrings(const std::vector<BiffRecord>& records) {
     const auto* h = reinterpret_cast<const unsigned char*>(header.data());
     m_sstTotal = Get32(h);
     const std::uint32_t unique = Get32(h + 4);
-    std::string ansi;
+    std::string text;
     for (std::uint32_t i = 0; i < unique; ++i) {
         data.Settle();
         if (data.AtEnd()) break;  // fewer strings than the header says
@@ -153,17 +153,23 @@ bool BiffBook::LoadStrings(const std::vector<BiffRecord>& records) {
         const auto* f = reinterpret_cast<const unsigned char*>(fixed.data());
         const std::size_t count = Get16(f);
         const unsigned char flags = f[2];
+        // A string whose header is cut short is damage: strings added after
+        // it would be read as its formatting.
         std::string extra;
         std::uint64_t runs = 0, ext = 0;
-        if ((flags & 0x08) && data.ReadBytes(2, &extra))
+        if (flags & 0x08) {
+            if (!data.ReadBytes(2, &extra)) return false;
             runs = Get16(reinterpret_cast<const unsigned char*>(extra.data()));
+        }
         extra.clear();
-        if ((flags & 0x04) && data.ReadBytes(4, &extra))
+        if (flags & 0x04) {
+            if (!data.ReadBytes(4, &extra)) return false;
             ext = Get32(reinterpret_cast<const unsigned char*>(extra.data()));
-        ansi.clear();
-        if (!data.ReadString8(count, flags & 1, ansi, nullptr) || !data.Skip(runs * 4 + ext))
+        }
+        text.clear();
+        if (!data.ReadString8(count, flags & 1, text, nullptr) || !data.Skip(runs * 4 + ext))
             return false;
-        m_strings.Add(ansi);
+        m_strings.Add(text);
     }
     m_sstUsedEnd = data.StreamPos();
     return true;

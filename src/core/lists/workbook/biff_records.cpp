@@ -100,7 +100,7 @@ bool ContinuedData::Skip(std::uint64_t n) {
     return true;
 }
 
-bool ContinuedData::ReadString8(std::size_t count, bool highByte, std::string& ansi,
+bool ContinuedData::ReadString8(std::size_t count, bool highByte, std::string& text,
                                 std::string* utf8) {
     while (count > 0) {
         if (m_piece >= m_pieces.size()) return false;
@@ -108,16 +108,17 @@ bool ContinuedData::ReadString8(std::size_t count, bool highByte, std::string& a
         const std::size_t width = highByte ? 2 : 1;
         const std::size_t fit = std::min(count, (piece.size() - m_at) / width);
         const auto* p = reinterpret_cast<const unsigned char*>(piece.data() + m_at);
+        const std::size_t before = text.size();
         if (highByte) {
-            AppendUtf16AsAnsi(p, fit, ansi);
-            if (utf8) AppendUtf16AsUtf8(p, fit, *utf8);
+            AppendUtf16AsUtf8(p, fit, text);
         } else {
+            // Compressed: each byte is a character from U+0000 to U+00FF.
             for (std::size_t i = 0; i < fit; ++i) {
                 const unsigned char u16[2] = {p[i], 0};
-                AppendUtf16AsAnsi(u16, 1, ansi);
-                if (utf8) AppendUtf16AsUtf8(u16, 1, *utf8);
+                AppendUtf16AsUtf8(u16, 1, text);
             }
         }
+        if (utf8) utf8->append(text, before);
         m_at += fit * width;
         count -= fit;
         if (count == 0) break;
@@ -130,7 +131,7 @@ bool ContinuedData::ReadString8(std::size_t count, bool highByte, std::string& a
 }
 
 bool ReadRecordString(std::string_view data, std::size_t& at, int version, bool longLength,
-                      std::string& ansi, std::string* utf8) {
+                      std::string& text, std::string* utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(data.data());
     const std::size_t lengthSize = longLength ? 2 : 1;
     if (at + lengthSize > data.size()) return false;
@@ -139,7 +140,7 @@ bool ReadRecordString(std::string_view data, std::size_t& at, int version, bool 
     if (version < 8) {
         if (at + count > data.size()) return false;
         const std::string_view bytes = data.substr(at, count);
-        ansi.append(bytes);
+        text.append(bytes);
         if (utf8) AppendAnsiAsUtf8(bytes, *utf8);
         at += count;
         return true;
@@ -159,7 +160,7 @@ bool ReadRecordString(std::string_view data, std::size_t& at, int version, bool 
     }
     ContinuedData one;
     one.Add(data.substr(at), 0);
-    if (!one.ReadString8(count, flags & 1, ansi, utf8)) return false;
+    if (!one.ReadString8(count, flags & 1, text, utf8)) return false;
     at += count * ((flags & 1) ? 2 : 1);
     if (runs * 4 + ext > data.size() - at) return false;
     at += runs * 4 + ext;

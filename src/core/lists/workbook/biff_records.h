@@ -99,9 +99,10 @@ class BiffReader {
 class ContinuedData {
   public:
     void Add(std::string_view piece, std::uint64_t piecePos);
-    // BIFF8 unicode strings: when the characters run on into the next
-    // piece, that piece starts with a new flags byte.
-    bool ReadString8(std::size_t count, bool highByte, std::string& ansi, std::string* utf8);
+    // BIFF8 unicode strings, appended to text (and utf8) as UTF-8: when the
+    // characters run on into the next piece, that piece starts with a new
+    // flags byte.
+    bool ReadString8(std::size_t count, bool highByte, std::string& text, std::string* utf8);
     bool ReadBytes(std::size_t n, std::string* out);
     bool Skip(std::uint64_t n);
     // Where the next byte lies in the stream, and its piece's header.
@@ -125,9 +126,10 @@ class ContinuedData {
 
 // XLUnicodeString (BIFF8: 16-bit length, flags, characters) or a BIFF5
 // byte string (16-bit or 8-bit length), at data[at]; false when it does not
-// fit.
+// fit. text gets UTF-8 (BIFF5: the bytes in the workbook's code page, as
+// they are), utf8 UTF-8 in either case.
 bool ReadRecordString(std::string_view data, std::size_t& at, int version, bool longLength,
-                      std::string& ansi, std::string* utf8);
+                      std::string& text, std::string* utf8);
 
 double RkNumber(std::uint32_t rk);
 std::string ErrorText(std::uint8_t code);

@@ -13,13 +13,6 @@ constexpr std::uint16_t kHigh1252[32] = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-char UnicodeToAnsi(std::uint32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh1252[i] == cp && cp != 0) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
 void AppendUtf8Code(std::uint32_t cp, std::string& out) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -124,32 +117,6 @@ void AppendZipCellText(const Cell& cell, ZipColumn zip, std::string& out) {
     const std::size_t width = zip == ZipColumn::Zip4 ? 4 : 5;
     if (digits < width) out.append(width - digits, '0');
     out.append(buffer, digits);
-}
-
-void AppendUtf8AsAnsi(std::string_view s, std::string& out) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        const std::size_t extra = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 4;
-        if (extra == 0 || extra == 4 || i + extra >= s.size()) {
-            out.push_back(extra == 0 ? static_cast<char>(c) : '?');
-            ++i;
-            continue;
-        }
-        std::uint32_t cp = c & (0x3F >> extra);
-        bool ok = true;
-        for (std::size_t k = 1; k <= extra && ok; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s[i + k]);
-            ok = (cc & 0xC0) == 0x80;
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        out.push_back(ok ? UnicodeToAnsi(cp) : '?');
-        i += ok ? extra + 1 : 1;
-    }
-}
-
-void AppendUtf16AsAnsi(const unsigned char* p, std::size_t units, std::string& out) {
-    DecodeUtf16(p, units, [&](std::uint32_t cp) { out.push_back(UnicodeToAnsi(cp)); });
 }
 
 void AppendUtf16AsUtf8(const unsigned char* p, std::size_t units, std::string& out) {

@@ -16,7 +16,9 @@ struct Cell {
     CellType type = CellType::Empty;
     bool formula = false;  // the value is a formula's cached result
     double number = 0;     // Number; Boolean: 1 or 0
-    std::string text;      // Text and Error, as 8-bit text (Windows-1252)
+    // Text and Error: UTF-8, as the file holds it (Excel 5/95: the bytes in
+    // the workbook's code page, as they are).
+    std::string text;
 };
 
 // Holds a value worth a field: a formula, or a value whose text is not empty.
@@ -41,10 +43,8 @@ std::string GeneralNumberText(double value);
 // Parses a number as a worksheet stores it; false when it is none.
 bool ParseNumber(std::string_view text, double& value);
 
-// Text conversions between the program's 8-bit text (Windows-1252) and the
-// Unicode of the files. Characters 8-bit text cannot hold become '?'.
-void AppendUtf8AsAnsi(std::string_view utf8, std::string& out);
-void AppendUtf16AsAnsi(const unsigned char* littleEndian, std::size_t units, std::string& out);
+// Text conversions: the program's 8-bit text (Windows-1252) that a run
+// writes, and the UTF-16 of .xls files, into the Unicode of the files.
 void AppendAnsiAsUtf8(std::string_view ansi, std::string& out);
 void AppendUtf16AsUtf8(const unsigned char* littleEndian, std::size_t units, std::string& out);
 // The UTF-16 code unit of an 8-bit character.

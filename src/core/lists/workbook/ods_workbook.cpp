@@ -270,11 +270,7 @@ void OdsSheet::EndCell() {
     } else if (!m_text.empty() || m_valueType == "string") {
         c.type = CellType::Text;
     }
-    if (c.type == CellType::Text) {
-        std::string ansi;
-        AppendUtf8AsAnsi(m_text, ansi);
-        c.text = std::move(ansi);
-    }
+    if (c.type == CellType::Text) c.text = m_text;
     m_row.cells.push_back(std::move(m_cell));
 }
 

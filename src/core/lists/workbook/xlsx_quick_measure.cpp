@@ -399,9 +399,7 @@ class StringScanner {
         if (m_depth == m_phonetic) m_phonetic = 0;
         if (m_depth == m_si) {
             m_si = 0;
-            std::string ansi;
-            AppendUtf8AsAnsi(m_text, ansi);
-            m_strings.Add(ansi);
+            m_strings.Add(m_text);
         }
         --m_depth;
         return QuickMeasure::Done;

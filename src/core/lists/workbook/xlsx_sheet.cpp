@@ -101,7 +101,7 @@ bool SharedStrings::Load(ByteSource& part, std::string& error) {
         if (s.depth == s.phonetic) s.phonetic = 0;
         if (s.depth == s.siDepth) {
             s.siDepth = 0;
-            AppendUtf8AsAnsi(s.utf8, s.self->m_text);
+            s.self->m_text += s.utf8;
             s.self->m_offsets.push_back(s.self->m_text.size());
         }
         --s.depth;
@@ -122,9 +122,9 @@ bool SharedStrings::Load(ByteSource& part, std::string& error) {
     return true;
 }
 
-void SharedStrings::Add(std::string_view ansi) {
+void SharedStrings::Add(std::string_view text) {
     if (m_offsets.empty()) m_offsets.push_back(0);
-    m_text += ansi;
+    m_text += text;
     m_offsets.push_back(m_text.size());
 }
 
@@ -259,7 +259,7 @@ void XlsxSheet::EndCell() {
     // Measuring, a text only says whether it is empty.
     auto text = [&](std::string_view utf8) {
         if (!Measuring())
-            AppendUtf8AsAnsi(utf8, c.text);
+            c.text.append(utf8);
         else if (!utf8.empty())
             c.text = "x";
     };

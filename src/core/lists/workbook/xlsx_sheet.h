@@ -10,7 +10,7 @@
 
 namespace zolvane::lists::workbook {
 
-// The shared string table, as 8-bit texts in one block.
+// The shared string table, as UTF-8 texts in one block.
 class SharedStrings {
   public:
     // False when the part is damaged.
@@ -20,7 +20,7 @@ class SharedStrings {
         return std::string_view(m_text).substr(m_offsets[i], m_offsets[i + 1] - m_offsets[i]);
     }
     // Strings given directly (the quick scan, tests and fuzzing).
-    void Add(std::string_view ansi);
+    void Add(std::string_view text);
     void Clear() {
         m_text.clear();
         m_offsets.clear();

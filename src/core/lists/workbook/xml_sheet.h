@@ -41,7 +41,7 @@ struct XmlRow {
 
 struct CellPut {
     std::uint32_t column = 0;
-    std::string text;  // 8-bit
+    std::string text;  // the program's 8-bit text (Windows-1252)
 };
 
 class XmlSheet : public SheetCursor {

@@ -62,24 +62,15 @@ TEST(CellText, NumbersReadAsAWorksheetShowsThem) {
     EXPECT_EQ(zip, "");
 }
 
-TEST(CellText, UnicodeBecomesThe8BitTextOfTheProgram) {
-    struct Case {
-        const char* utf8;
-        const char* ansi;
-    };
-    for (const Case& c : {Case{"Jos\xc3\xa9", "Jos\xe9"}, Case{"\xe2\x82\xac 5", "\x80 5"},
-                          Case{"\xd7\xa9\xd7\x9c", "??"},
-                          Case{"a\xff"
-                               "b",
-                               "a?b"},
-                          Case{"\xf0\x9f\x98\x80", "?"}, Case{"\xc3", "?"}}) {
-        std::string ansi;
-        AppendUtf8AsAnsi(c.utf8, ansi);
-        EXPECT_EQ(ansi, c.ansi) << c.utf8;
-    }
+TEST(CellText, WrittenTextAndUtf16BecomeUtf8) {
     std::string utf8;
     AppendAnsiAsUtf8("\xe9\x80", utf8);
     EXPECT_EQ(utf8, "\xc3\xa9\xe2\x82\xac");
+    // "e", U+6771, U+1F600 as a surrogate pair, then a surrogate left alone.
+    const unsigned char utf16[] = {'e', 0, 0x71, 0x67, 0x3D, 0xD8, 0x00, 0xDE, 0x3D, 0xD8};
+    utf8.clear();
+    AppendUtf16AsUtf8(utf16, 5, utf8);
+    EXPECT_EQ(utf8, "e\xe6\x9d\xb1\xf0\x9f\x98\x80\xef\xbf\xbd");
     EXPECT_EQ(ColumnName(0), "A");
     EXPECT_EQ(ColumnName(25), "Z");
     EXPECT_EQ(ColumnName(26), "AA");

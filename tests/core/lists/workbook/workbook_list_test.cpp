@@ -49,11 +49,12 @@ RunResult RunOn(ListSource& source, const FieldAssignment& fields,
 }
 
 // The list every kind is tried with: ZIP codes as numbers and as texts, a
-// fraction, a blank row, old barcode and serial texts to replace.
+// fraction, a blank row, old barcode and serial texts to replace, text
+// beyond Windows-1252.
 const char* const kListSpec =
     "{'sheets': [{'name': 'List', 'rows': ["
     "['Name', 'Address', 'ZIP', 'ZIP4', 'DP', 'Barcode', 'Serial', 'Note'],"
-    "['Ann Lee', '12 Main St', 501, 1, '12', None, None, 'keep me'],"
+    "['Ann Lee', '12 Main St', 501, 1, '12', None, None, 'Jos\\u00e9 \\u20ac \\u6771'],"
     "['Bob Ray', '9 Elm', '78701', '1234', '05', None, None, 7.25],"
     "['No Zip', '1 Road', None, None, '11', None, None, None],"
     "[None, None, None, None, None, None, None, None],"
@@ -93,6 +94,10 @@ TEST_P(EveryKind, BarcodesAndSerialsLandWhereIndependentReadersFindThem) {
     std::vector<std::string> view;
     ASSERT_TRUE(source.ReadForView(2, view));
     EXPECT_EQ(view[2], "501");  // as the cell shows it, outside the run
+    // Text as the file holds it: UTF-8, or an Excel 5/95 workbook's code page bytes.
+    EXPECT_EQ(view[7], std::string(kind.name).ends_with("95.xls") ? "Jos\xe9 \x80 ?"
+                                                                  : "Jos\xc3\xa9 \xe2\x82\xac "
+                                                                    "\xe6\x9d\xb1");
     {
         // In the run, numbers in the ZIP columns read as ZIP codes.
         PassOptions read;
@@ -227,10 +232,17 @@ TEST(ExcelFixtures, ReadAsExcelShowsThem) {
         std::vector<std::vector<std::string>> rows;
         std::vector<std::string> fields;
         for (std::size_t n = 1; opened.source->ReadForView(n, fields); ++n) rows.push_back(fields);
-        EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"English", "Hello", "World"},
-                                                               {"Hebrew", "????", "????"},
-                                                               {"", "", ""},
-                                                               {"1337", "13.37", "1337"}}))
+        // Unicode text stays UTF-8; Excel itself saved the Excel 5/95 copy's
+        // Hebrew as question marks.
+        const bool biff5 = std::string(name).ends_with(".biff5.xls");
+        const std::vector<std::string> hebrew =
+            biff5 ? std::vector<std::string>{"Hebrew", "????", "????"}
+                  : std::vector<std::string>{"Hebrew", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+                                             "\xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d"};
+        EXPECT_EQ(
+            rows,
+            (std::vector<std::vector<std::string>>{
+                {"English", "Hello", "World"}, hebrew, {"", "", ""}, {"1337", "13.37", "1337"}}))
             << name;
     }
 }
