@@ -197,6 +197,9 @@ bool BiffSheetWriter::Run(ByteSink& out, const Layout* dry, std::uint64_t start,
         }
         switch (r.type) {
             case biff::kIndex:
+                // A damaged sheet's second INDEX goes: the one rebuilt indexes
+                // every block.
+                if (layout.hasIndex) break;
                 // Positions are counted without the INDEX record, whose size
                 // is known only once the blocks are.
                 layout.hasIndex = true;
