@@ -28,6 +28,7 @@
 #include "lists/field_guess.h"
 #include "lists/source.h"
 #include "lists/workbook/zip_package.h"
+#include "run_prefs.h"
 #include "settings/prefs.h"
 
 namespace {
@@ -187,25 +188,10 @@ void MakeXlsx(const fs::path& path, std::size_t rows) {
     zip.Finish();
 }
 
-settings::Prefs ImbPrefs() {
-    settings::Prefs p;
-    p.Put(PrefLine::BarcodeKind, "0");
-    p.Put(PrefLine::BarcodeOutput, "0");
-    p.Put(PrefLine::FrameBar, "/");
-    p.Put(PrefLine::MailerId, "123456");
-    p.Put(PrefLine::NextSerial, "1");
-    p.Put(PrefLine::MailClass, "0");
-    p.Put(PrefLine::ImbService, "1");
-    p.Put(PrefLine::AddressCorrection, "0");
-    p.Put(PrefLine::Confirm, "f");
-    p.Put(PrefLine::SerialOption, "0");
-    return p;
-}
-
 // One case, in this process: Intelligent Mail barcodes and serial numbers
 // into the workbook; prints the records barcoded.
 int RunCase(const fs::path& list) {
-    const settings::Prefs prefs = ImbPrefs();
+    const settings::Prefs prefs = bench::RunPrefs("imb");
     auto opened = lists::OpenMailingList(list);
     if (!opened.source) return 1;
     const auto fields = lists::GuessFields(*opened.source, prefs);

@@ -10,6 +10,7 @@
 #include "lists/barcode_run.h"
 #include "lists/source.h"
 #include "settings/prefs.h"
+#include "support/run_settings.h"
 #include "support/temp_dir.h"
 #include "support/workbook_tools.h"
 #include "symbology/tracking.h"
@@ -24,18 +25,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 
 settings::Prefs ImbPrefs() {
-    settings::Prefs p;
-    p.Put(PrefLine::BarcodeKind, "0");
-    p.Put(PrefLine::BarcodeOutput, "0");
-    p.Put(PrefLine::FrameBar, "/");
-    p.Put(PrefLine::MailerId, "912345678");
-    p.Put(PrefLine::NextSerial, "1");
-    p.Put(PrefLine::MailClass, "0");
-    p.Put(PrefLine::ImbService, "1");
-    p.Put(PrefLine::AddressCorrection, "0");
-    p.Put(PrefLine::Confirm, "f");
-    p.Put(PrefLine::SerialOption, "0");
-    return p;
+    return testing::ImbPrefs("912345678", "1");
 }
 
 std::string Bars(const std::string& zip9, const std::string& dp, const std::string& serial) {
