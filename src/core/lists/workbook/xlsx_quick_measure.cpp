@@ -19,6 +19,19 @@ bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A tag that closes itself ("<c/>") loses its slash; true for one.
+bool TrimEmptyTag(std::string_view& tag) {
+    const bool empty = tag.back() == '/';
+    if (empty) tag.remove_suffix(1);
+    return empty;
+}
+
+// The tag's name; i ends just past it.
+std::string_view TagName(std::string_view tag, std::size_t& i) {
+    while (i < tag.size() && !IsSpace(tag[i])) ++i;
+    return tag.substr(0, i);
+}
+
 bool ParseRowNumber(std::string_view s, std::uint64_t& v) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
@@ -252,11 +265,9 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
     }
     if (tag[0] == '!') return QuickMeasure::NotPlain;
     if (tag[0] == '/') return End();
-    const bool empty = tag.back() == '/';
-    if (empty) tag.remove_suffix(1);
+    const bool empty = TrimEmptyTag(tag);
     std::size_t i = 0;
-    while (i < tag.size() && !IsSpace(tag[i])) ++i;
-    const std::string_view name = tag.substr(0, i);
+    const std::string_view name = TagName(tag, i);
     m_attrs.clear();
     while (i < tag.size()) {
         while (i < tag.size() && IsSpace(tag[i])) ++i;
@@ -329,11 +340,9 @@ class StringScanner {
             return QuickMeasure::Done;
         }
         if (tag[0] == '/') return End();
-        const bool empty = tag.back() == '/';
-        if (empty) tag.remove_suffix(1);
+        const bool empty = TrimEmptyTag(tag);
         std::size_t i = 0;
-        while (i < tag.size() && !IsSpace(tag[i])) ++i;
-        const std::string_view name = tag.substr(0, i);
+        const std::string_view name = TagName(tag, i);
         const std::string_view rest = tag.substr(i);
         ++m_depth;
         if (!m_sawRoot) {
