@@ -34,7 +34,7 @@ void DurableFile::KeepPermissionsOf(const std::filesystem::path& original) {
 }
 
 bool DurableFile::Open() {
-    m_fd = ::open(m_temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    m_fd = ::open(m_temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     m_failed = m_fd < 0;
     m_created = !m_failed;
     return !m_failed;
@@ -72,6 +72,10 @@ bool DurableFile::Write(std::string_view bytes) {
     }
     m_buffer.append(bytes);
     return true;
+}
+
+int DurableFile::Descriptor() {
+    return FlushBuffer() ? m_fd : -1;
 }
 
 bool DurableFile::Commit() {

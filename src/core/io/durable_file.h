@@ -40,6 +40,10 @@ class DurableFile {
     bool Open();
     // Buffered; false once any write has failed (later writes are ignored).
     bool Write(std::string_view bytes);
+    // Flushes what was written and gives the temporary file's descriptor,
+    // open for reading and writing, to a caller that then changes the bytes
+    // in place (the file stays this object's); -1 once anything failed.
+    int Descriptor();
     // Flushes, syncs and renames. False (the destination untouched, the
     // temporary file removed) when any step failed.
     bool Commit();

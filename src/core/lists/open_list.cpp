@@ -1,3 +1,4 @@
+#include "lists/access/access_source.h"
 #include "lists/dbase_source.h"
 #include "lists/source.h"
 #include "lists/text_source.h"
@@ -16,7 +17,7 @@ std::string WriteFailureText(const std::filesystem::path& file) {
            "changed.";
 }
 
-OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions&) {
+OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions& options) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         OpenResult result;
@@ -28,6 +29,7 @@ OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions&
             return OpenDbaseList(path);
         case FileKind::Access:
         case FileKind::Access2007:
+            return access::OpenAccessList(path, KindFromExtension(path), options);
         case FileKind::Excel: {
             OpenResult result;
             result.notices.push_back(

@@ -22,6 +22,8 @@ class ReplacingPass : public ListPass {
     bool OpenReplacement(const std::filesystem::path& list, const std::string& temporaryName,
                          const PassOptions& options);
     bool Replacing() const { return m_output.has_value(); }
+    // The replacement being written; nothing when not replacing.
+    io::DurableFile* Replacement() { return m_output ? &*m_output : nullptr; }
     bool WriteOut(std::string_view bytes);
     // Renames the replacement over the list; true when not replacing.
     bool CommitReplacement();

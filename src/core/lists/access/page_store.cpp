@@ -25,8 +25,12 @@ bool MemoryPageStore::Write(std::uint32_t page, std::span<const std::uint8_t> by
 }
 
 FilePageStore::FilePageStore(int fd, std::size_t pageSize, io::WriteFaultHook hook,
-                             void* hookContext)
-    : m_fd(fd), m_pageSize(pageSize), m_hook(hook), m_hookContext(hookContext) {
+                             void* hookContext, std::size_t writtenBefore)
+    : m_fd(fd),
+      m_pageSize(pageSize),
+      m_written(writtenBefore),
+      m_hook(hook),
+      m_hookContext(hookContext) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
         m_pages = static_cast<std::uint32_t>(static_cast<std::size_t>(st.st_size) / pageSize);

@@ -46,10 +46,11 @@ class MemoryPageStore final : public PageStore {
 // Pages of an open file, read and written in place.
 class FilePageStore final : public PageStore {
   public:
-    // fd stays the caller's. The hook sees the bytes written so far before
-    // each page write and can make it fail as a full disk would.
+    // fd stays the caller's. The hook sees the bytes written so far (counting
+    // from writtenBefore) before each page write and can make it fail as a
+    // full disk would.
     FilePageStore(int fd, std::size_t pageSize, io::WriteFaultHook hook = nullptr,
-                  void* hookContext = nullptr);
+                  void* hookContext = nullptr, std::size_t writtenBefore = 0);
     std::size_t PageSize() const override { return m_pageSize; }
     std::uint32_t PageCount() const override { return m_pages; }
     bool Read(std::uint32_t page, std::span<std::uint8_t> out) override;

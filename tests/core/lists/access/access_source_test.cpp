@@ -1,0 +1,314 @@
+// Access databases as mailing lists: opening (tables, the table choice, the
+// password message), reading rows, and passes that write barcodes and serial
+// numbers into a copy that replaces the database only after libmdb has read
+// it back; refusals and failures leave the database byte for byte as it was.
+
+#include "lists/access/access_source.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "access_readers.h"
+#include "lists/access/data_page.h"
+#include "lists/access/mdb_database.h"
+#include "lists/access/table_writer.h"
+#include "lists/access/text_codec.h"
+#include "lists/source.h"
+
+namespace zolvane::lists::access {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using namespace testing::access;
+
+std::vector<std::string> FilesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::size_t Field(ListSource& source, const std::string& name) {
+    const auto names = source.FieldNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(it, names.end()) << name;
+    return static_cast<std::size_t>(it - names.begin());
+}
+
+// ---- Opening -------------------------------------------------------------
+
+struct OpenCase {
+    const char* name;
+    const char* file;
+    const char* table;    // argument 3 / --table; may be empty
+    std::size_t records;  // the opened table's rows; 0 when none is opened
+    std::size_t choices;  // tables offered to choose from
+    bool passwordMessage;
+};
+
+class OpeningAccess : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(OpeningAccess, OpensTheTableOrOffersTheChoiceOrSaysWhy) {
+    const OpenCase& c = GetParam();
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, c.file);
+    const std::string before = ReadFileBytes(db);
+    OpenOptions options;
+    options.tableName = c.table;
+    OpenResult r = OpenMailingList(db, options);
+    EXPECT_EQ(r.tableChoices.size(), c.choices);
+    if (c.records) {
+        ASSERT_TRUE(r.source);
+        EXPECT_EQ(r.source->Kind(), FileKind::Access);
+        EXPECT_EQ(r.source->RecordCount(), c.records);
+        EXPECT_TRUE(r.notices.empty());
+    } else {
+        EXPECT_FALSE(r.source);
+    }
+    if (c.passwordMessage) {
+        ASSERT_EQ(r.notices.size(), 1u);
+        EXPECT_EQ(r.notices[0].text,
+                  "Sorry, this Access file is password protected. Please use Access to remove the "
+                  "password and try again.");
+        EXPECT_EQ(r.notices[0].beep, NoticeBeep::Warning);
+    }
+    EXPECT_EQ(ReadFileBytes(db), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, OpeningAccess,
+    ::testing::Values(
+        OpenCase{"OneTableOpensWithoutChoice", "V2003_no-password.mdb", "", 3, 0, false},
+        OpenCase{"OneTableIgnoresAName", "V2003_no-password.mdb", "Other", 3, 0, false},
+        OpenCase{"AccdbWithOneTable", "ASampleDatabase.accdb", "", 65, 0, false},
+        OpenCase{"SeveralTablesOfferAChoice", "nwind.mdb", "", 0, 9, false},
+        OpenCase{"NamedTableOpens", "nwind.mdb", "Customers", 91, 0, false},
+        OpenCase{"NameInWindows1252Opens", "nwind.mdb", "Ums\xE4tze", 830, 0, false},
+        OpenCase{"MissingNameOffersTheChoice", "nwind.mdb", "Clients", 0, 9, false},
+        OpenCase{"Jet3SeveralTables", "V1997_no-password.mdb", "", 0, 4, false},
+        OpenCase{"JetPassword", "V2003_with-password.mdb", "", 0, 0, true},
+        OpenCase{"EncryptedAccdb", "V2010_with-password.accdb", "", 0, 0, true}),
+    [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+TEST(OpeningAccess, TheChoicesAreTheUserTablesInWindows1252) {
+    OpenResult r = OpenMailingList(Fixture("nwind.mdb"));
+    std::vector<std::string> names;
+    for (const TableEntry& t : r.tableChoices) names.push_back(t.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Categories", "Customers", "Employees",
+                                               "Order Details", "Orders", "Products", "Shippers",
+                                               "Suppliers", "Ums\xE4tze"}));
+}
+
+TEST(OpeningAccess, AFileThatIsNoDatabaseCannotBeRead) {
+    TempDir dir;
+    testing::WriteFileBytes(dir / "list.mdb", "NAME,ZIP\r\nA,12345\r\n");
+    OpenResult r = OpenMailingList(dir / "list.mdb");
+    EXPECT_FALSE(r.source);
+    ASSERT_EQ(r.notices.size(), 1u);
+    EXPECT_EQ(r.notices[0].text, CouldNotReadNotice(dir / "list.mdb").text);
+}
+
+TEST(ReadingAccess, RowsFieldsAndWidthsAsTheProgramSeesThem) {
+    OpenOptions options;
+    options.tableName = "Customers";
+    OpenResult r = OpenMailingList(Fixture("nwind.mdb"), options);
+    ASSERT_TRUE(r.source);
+    ListSource& s = *r.source;
+    EXPECT_EQ(s.RecordCount(), 91u);
+    ASSERT_EQ(s.FieldCount(), 11u);
+    EXPECT_EQ(s.FieldNames()[4], "Address");
+    EXPECT_EQ(s.FieldWidth(10), 24u);  // Fax
+    EXPECT_EQ(s.FieldWidth(4), 60u);
+
+    const auto samples = s.GuessSamples();
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[0][0], "ALFKI");
+    EXPECT_EQ(samples[1][0], "ANATR");
+    EXPECT_EQ(samples[1][4], "Avda. de la Constituci\xF3n 2222");  // Windows-1252
+    EXPECT_EQ(samples[0][6], "");                                  // NULL
+
+    std::vector<std::string> fields;
+    ASSERT_TRUE(s.ReadForView(91, fields));
+    const std::string last = fields[0];
+    ASSERT_TRUE(s.ReadForView(2, fields));
+    EXPECT_EQ(fields[0], "ANATR");
+    ASSERT_TRUE(s.ReadForView(91, fields));
+    EXPECT_EQ(fields[0], last);
+    EXPECT_FALSE(s.ReadForView(92, fields));
+
+    OpenResult ace = OpenMailingList(Fixture("ASampleDatabase.accdb"));
+    ASSERT_TRUE(ace.source);
+    EXPECT_EQ(ace.source->FieldWidth(Field(*ace.source, "Description")), 40u);
+    EXPECT_EQ(ace.source->FieldWidth(Field(*ace.source, "Comments")), std::nullopt);  // memo
+}
+
+// ---- Writing ---------------------------------------------------------------
+
+// The texts of a row for the barcode and serial fields.
+using TextsFor =
+    std::function<std::pair<std::string, std::string>(const std::vector<std::string>&)>;
+
+struct PassSetup {
+    std::string barcode;  // field names; the serial may be empty
+    std::string serial;
+    TextsFor texts;
+    io::WriteFaultHook faultHook = nullptr;
+    void* faultContext = nullptr;
+    std::function<void()> beforeCommit;
+};
+
+struct PassOutcome {
+    std::string error;  // empty when the pass committed
+    std::size_t rows = 0;
+};
+
+PassOutcome WriteBarcodes(const fs::path& db, const std::string& table, const PassSetup& setup) {
+    PassOutcome out;
+    OpenOptions o;
+    o.tableName = table;
+    OpenResult r = OpenMailingList(db, o);
+    if (!r.source) {
+        out.error = r.notices.empty() ? "not opened" : r.notices[0].text;
+        return out;
+    }
+    PassOptions options;
+    options.barcodeField = static_cast<int>(Field(*r.source, setup.barcode));
+    options.serialsWritten = !setup.serial.empty();
+    if (options.serialsWritten)
+        options.serialField = static_cast<int>(Field(*r.source, setup.serial));
+    options.faultHook = setup.faultHook;
+    options.faultContext = setup.faultContext;
+    auto pass = r.source->StartPass(options);
+    PassRecord record;
+    while (pass->Error().empty() && pass->Next(record)) {
+        const auto [barcode, serial] = setup.texts(record.fields);
+        ++out.rows;
+        if (!pass->Write(record, barcode, serial)) break;
+    }
+    if (pass->Error().empty()) {
+        if (setup.beforeCommit) setup.beforeCommit();
+        pass->Commit();
+    }
+    out.error = pass->Error();
+    return out;
+}
+
+// Letters derived from a key, so that any reader can tell what a row holds;
+// every third key gets the empty text, as a skipped record does.
+std::string LettersFor(const std::string& key, std::size_t length) {
+    if (key.empty() || static_cast<unsigned char>(key[0]) % 3 == 0) return {};
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+        text += "ADFT"[(static_cast<unsigned char>(key[i % key.size()]) + i) % 4];
+    return text;
+}
+
+std::string DigitsFor(const std::string& key, std::size_t length) {
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+        text += char('0' + (static_cast<unsigned char>(key[i % key.size()]) * (i + 3)) % 10);
+    return text;
+}
+
+bool AllowsEmptyText(const fs::path& db, const std::string& table, const std::string& column) {
+    auto d = MdbDatabase::Open(db);
+    auto t = d->OpenTable(table);
+    for (const MdbColumn& c : t->Columns())
+        if (c.name == column) return c.allowsEmptyText;
+    ADD_FAILURE() << column;
+    return true;
+}
+
+struct WriteCase {
+    const char* name;
+    const char* file;
+    const char* table;
+    const char* key;
+    const char* barcode;
+    std::size_t barcodeLength;
+    const char* serial;  // "" for none
+};
+
+class WritingAccess : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WritingAccess, TheDatabaseIsReplacedAndEveryReaderSeesWhatWasWritten) {
+    const WriteCase& c = GetParam();
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, c.file);
+    const fs::path original = Fixture(c.file);
+    OpenOptions o;
+    o.tableName = c.table;
+    OpenResult r = OpenMailingList(db, o);
+    ASSERT_TRUE(r.source);
+    const std::size_t key = Field(*r.source, c.key);
+    r.source.reset();
+    PassSetup setup{c.barcode,
+                    c.serial,
+                    [&](const std::vector<std::string>& f) {
+                        return std::pair(LettersFor(f[key], c.barcodeLength), DigitsFor(f[key], 9));
+                    },
+                    nullptr,
+                    nullptr,
+                    {}};
+    const PassOutcome out = WriteBarcodes(db, c.table, setup);
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{c.file});  // no copy left behind
+
+    // An empty text goes in as a space where the column refuses empty texts.
+    const bool barcodeEmpty = AllowsEmptyText(original, c.table, c.barcode);
+    // The readers give UTF-8; the pass saw the key in Windows-1252.
+    auto expectedBarcode = [&](const std::string& utf8Key) {
+        std::string t = LettersFor(Utf8ToCp1252(utf8Key), c.barcodeLength);
+        return t.empty() && !barcodeEmpty ? std::string(" ") : t;
+    };
+    const TableRows exported = ReadWithMdbExport(db, c.table);
+    EXPECT_EQ(exported.rows.size(), out.rows);
+    for (const auto& row : exported.rows) {
+        const std::string& k = row.at(ColumnIndex(exported, c.key));
+        const std::string b = expectedBarcode(k);
+        EXPECT_EQ(row.at(ColumnIndex(exported, c.barcode)), b.empty() ? "\\N" : b);
+        if (*c.serial) {
+            EXPECT_EQ(row.at(ColumnIndex(exported, c.serial)), DigitsFor(Utf8ToCp1252(k), 9));
+        }
+    }
+
+    if (!NodeAvailable()) GTEST_SKIP() << "node is not installed: mdb-reader cannot check the file";
+    Dump before = ReadWithMdbReader(original, true);
+    const Dump after = ReadWithMdbReader(db, true);
+    TableRows& expected = before.at(c.table);
+    const std::size_t k = ColumnIndex(expected, c.key), b = ColumnIndex(expected, c.barcode);
+    for (auto& row : expected.rows) {
+        const std::string serial = *c.serial ? DigitsFor(Utf8ToCp1252(row[k]), 9) : "";
+        row[b] = expectedBarcode(row[k]);
+        if (*c.serial) row[ColumnIndex(expected, c.serial)] = serial;
+    }
+    ASSERT_EQ(before.size(), after.size());
+    for (auto& [name, rows] : before) {
+        TableRows got = after.at(name);
+        std::sort(rows.rows.begin(), rows.rows.end());
+        std::sort(got.rows.begin(), got.rows.end());
+        EXPECT_EQ(got.rows, rows.rows) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, WritingAccess,
+    ::testing::Values(WriteCase{"Jet3PostnetIntoFax", "nwind.mdb", "Customers", "CustomerID", "Fax",
+                                14, ""},
+                      WriteCase{"Jet3ImbIntoMemoSerialIntoFax", "nwind.mdb", "Suppliers",
+                                "CompanyName", "HomePage", 65, "Fax"},
+                      WriteCase{"Jet3RowsGrowPastTheirPages", "nwind.mdb", "Orders", "OrderID",
+                                "ShipName", 40, "ShipRegion"},
+                      WriteCase{"Jet4Imb", "V2003_no-password.mdb", "Table1", "ID", "Data", 65, ""},
+                      WriteCase{"AceImbIntoMemoSerialIntoText", "ASampleDatabase.accdb",
+                                "Asset Items", "Asset No", "Comments", 65, "Description"}),
+    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace zolvane::lists::access
