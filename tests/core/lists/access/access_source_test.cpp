@@ -310,5 +310,244 @@ INSTANTIATE_TEST_SUITE_P(
                                 "Asset Items", "Asset No", "Comments", 65, "Description"}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
 
+// The slots of a Jet 3 table's pages with both flags (deleted rows).
+std::size_t DeletedSlots(const fs::path& db, std::uint32_t tdefPage) {
+    std::string bytes = ReadFileBytes(db);
+    const JetFormat& f = FormatOf(JetVersion::Jet3);
+    std::size_t deleted = 0;
+    for (std::size_t p = 0; p < bytes.size() / f.pageSize; ++p) {
+        DataPage data(f,
+                      {reinterpret_cast<std::uint8_t*>(bytes.data()) + p * f.pageSize, f.pageSize});
+        if (!data.IsSoundDataPageOf(tdefPage)) continue;
+        for (std::size_t r = 0; r < data.RowCount(); ++r) deleted += data.Flags(r) == kSlotFlags;
+    }
+    return deleted;
+}
+
+// Deletes every row of a Jet 3 table whose slot number is a multiple of 5,
+// as Access does: both flags on the slot, one row less in the definition.
+std::size_t DeleteSomeRows(const fs::path& db, std::uint32_t tdefPage) {
+    std::string bytes = ReadFileBytes(db);
+    const JetFormat& f = FormatOf(JetVersion::Jet3);
+    std::size_t deleted = 0;
+    for (std::size_t p = 0; p < bytes.size() / f.pageSize; ++p) {
+        std::span<std::uint8_t> page(reinterpret_cast<std::uint8_t*>(bytes.data()) + p * f.pageSize,
+                                     f.pageSize);
+        DataPage data(f, page);
+        if (!data.IsSoundDataPageOf(tdefPage)) continue;
+        for (std::size_t r = 0; r < data.RowCount(); r += 5) {
+            data.SetFlags(r, kSlotFlags);
+            ++deleted;
+        }
+    }
+    std::span<std::uint8_t> tdef(
+        reinterpret_cast<std::uint8_t*>(bytes.data()) + tdefPage * f.pageSize, f.pageSize);
+    Put32(tdef, f.tdefRowCount, Get32(tdef, f.tdefRowCount) - static_cast<std::uint32_t>(deleted));
+    testing::WriteFileBytes(db, bytes);
+    return deleted;
+}
+
+TEST(WritingAccess, RowsMovedOnceMoveAgainAndDeletedRowsStayDeleted) {
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, "nwind.mdb");
+    const std::size_t deleted = DeleteSomeRows(db, 449);  // Orders
+    ASSERT_GT(deleted, 50u);
+    const Dump start = NodeAvailable() ? ReadWithMdbReader(db) : Dump();
+    // The first pass fills new pages with the rows that outgrow theirs; the
+    // second makes those rows grow again, so they move on and their first
+    // place points at their new one.
+    PassSetup first{"ShipRegion",
+                    "",
+                    [](const std::vector<std::string>& f) {
+                        return std::pair(LettersFor(f[0], 15), std::string());
+                    },
+                    nullptr,
+                    nullptr,
+                    {}};
+    PassSetup second{"ShipName",
+                     "ShipRegion",
+                     [](const std::vector<std::string>& f) {
+                         return std::pair(LettersFor(f[0], 40), LettersFor(f[0], 15));
+                     },
+                     nullptr,
+                     nullptr,
+                     {}};
+    for (const PassSetup* setup : {&first, &second}) {
+        const PassOutcome out = WriteBarcodes(db, "Orders", *setup);
+        ASSERT_EQ(out.error, "");
+        EXPECT_EQ(out.rows, 830u - deleted);
+    }
+    // The rows that moved again left deleted data rows behind.
+    EXPECT_GT(DeletedSlots(db, 449), deleted);
+    const TableRows exported = ReadWithMdbExport(db, "Orders");
+    EXPECT_EQ(exported.rows.size(), 830u - deleted);
+    if (!NodeAvailable()) GTEST_SKIP() << "node is not installed: mdb-reader cannot check the file";
+    TableRows expected = start.at("Orders");
+    EXPECT_EQ(expected.rows.size(), 830u - deleted);
+    // Both columns refuse empty texts: the rows without letters hold a space.
+    for (auto& row : expected.rows) {
+        const std::string name = LettersFor(row[0], 40), region = LettersFor(row[0], 15);
+        row[8] = name.empty() ? " " : name;
+        row[11] = region.empty() ? " " : region;
+    }
+    TableRows got = ReadWithMdbReader(db).at("Orders");
+    std::sort(expected.rows.begin(), expected.rows.end());
+    std::sort(got.rows.begin(), got.rows.end());
+    EXPECT_EQ(got.rows, expected.rows);
+}
+
+// ---- Refusals and failures: the database byte for byte as it was ----------
+
+struct RefusalCase {
+    const char* name;
+    const char* file;
+    const char* table;
+    const char* barcode;
+    const char* serial;
+    const char* lockFile;  // created beside the database first, or ""
+    std::size_t barcodeLength;
+    const char* message;  // the start of the message shown
+};
+
+class RefusingAccess : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusingAccess, RefusesBeforeWritingAndChangesNothing) {
+    const RefusalCase& c = GetParam();
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, c.file);
+    if (*c.lockFile) testing::WriteFileBytes(dir / c.lockFile, "");
+    const std::string before = ReadFileBytes(db);
+    const auto files = FilesIn(dir);
+    PassSetup setup{c.barcode,
+                    c.serial,
+                    [&](const std::vector<std::string>&) {
+                        return std::pair(std::string(c.barcodeLength, 'F'), std::string("000001"));
+                    },
+                    nullptr,
+                    nullptr,
+                    {}};
+    const PassOutcome out = WriteBarcodes(db, c.table, setup);
+    EXPECT_EQ(out.error.substr(0, std::string(c.message).size()), c.message) << out.error;
+    EXPECT_EQ(ReadFileBytes(db), before);
+    EXPECT_EQ(FilesIn(dir), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RefusingAccess,
+    ::testing::Values(
+        RefusalCase{"IndexedBarcodeField", "nwind.mdb", "Customers", "PostalCode", "", "", 14,
+                    "Sorry, the field PostalCode is part of an index"},
+        RefusalCase{"IndexedJet3Field", "V1997_no-password.mdb", "Table1", "B", "", "", 14,
+                    "Sorry, the field B is part of an index"},
+        RefusalCase{"IndexedSerialField", "nwind.mdb", "Customers", "Fax", "CompanyName", "", 14,
+                    "Sorry, the field CompanyName is part of an index"},
+        RefusalCase{"DateField", "nwind.mdb", "Orders", "OrderDate", "", "", 14,
+                    "Sorry, the field OrderDate is not a Text or Memo field"},
+        RefusalCase{"NumberSerialField", "ASampleDatabase.accdb", "Asset Items", "Comments",
+                    "Warranty", "", 65, "Sorry, the field Warranty is not a Text or Memo field"},
+        RefusalCase{"TooNarrowForImb", "nwind.mdb", "Customers", "Fax", "", "", 65,
+                    "Sorry, the field Fax holds at most 24 characters"},
+        RefusalCase{"OpenInAccess", "nwind.mdb", "Customers", "Fax", "", "nwind.ldb", 14,
+                    "Sorry, nwind.mdb is open in Microsoft Access (its lock file nwind.ldb"},
+        RefusalCase{"AccdbOpenInAccess", "ASampleDatabase.accdb", "Asset Items", "Comments", "",
+                    "ASampleDatabase.laccdb", 65, "Sorry, ASampleDatabase.accdb is open in"}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+bool FailAfterCopy(std::size_t written, void* context) {
+    return written < *static_cast<std::size_t*>(context);
+}
+
+PassSetup FaxSetup() {
+    return {"Fax",
+            "",
+            [](const std::vector<std::string>& f) {
+                return std::pair(LettersFor(f[0], 14), std::string());
+            },
+            nullptr,
+            nullptr,
+            {}};
+}
+
+TEST(FailingAccessPass, AWriteFailureLeavesTheDatabaseAsItWas) {
+    // The copy itself, then the first page written into it, fail as a full
+    // disk would.
+    for (std::size_t failAt : {std::size_t(0), std::size_t(3002368)}) {
+        TempDir dir;
+        const fs::path db = CopyFixture(dir, "nwind.mdb");
+        const std::string before = ReadFileBytes(db);
+        PassSetup setup = FaxSetup();
+        setup.faultHook = FailAfterCopy;
+        setup.faultContext = &failAt;
+        const PassOutcome out = WriteBarcodes(db, "Customers", setup);
+        EXPECT_EQ(out.error, WriteFailureText(db)) << failAt;
+        EXPECT_EQ(ReadFileBytes(db), before);
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"nwind.mdb"});
+    }
+}
+
+TEST(FailingAccessPass, ACopyThatDoesNotReadBackIsThrownAway) {
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, "nwind.mdb");
+    const std::string before = ReadFileBytes(db);
+    PassSetup setup = FaxSetup();
+    // Something changes the copy behind the writer's back: a byte of a row
+    // of another table (Shippers' only data page).
+    setup.beforeCommit = [&] {
+        for (const auto& e : fs::directory_iterator(dir.path())) {
+            if (e.path() == db) continue;
+            std::string bytes = ReadFileBytes(e.path());
+            std::uint32_t page = 0;
+            for (std::uint32_t p = 0; p < bytes.size() / 2048; ++p)
+                if (bytes[p * 2048] == 1 &&
+                    ReadFileBytes(db).substr(p * 2048 + 4, 4) == std::string("\x45\x02\0\0", 4))
+                    page = p;
+            ASSERT_NE(page, 0u);
+            bytes[page * 2048 + 2040] ^= 0x01;
+            testing::WriteFileBytes(e.path(), bytes);
+        }
+    };
+    const PassOutcome out = WriteBarcodes(db, "Customers", setup);
+    EXPECT_NE(out.error.find("did not read back as written (row "), std::string::npos) << out.error;
+    EXPECT_NE(out.error.find("of Shippers differs"), std::string::npos) << out.error;
+    EXPECT_EQ(ReadFileBytes(db), before);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"nwind.mdb"});
+}
+
+TEST(FailingAccessPass, AccessOpeningTheDatabaseDuringThePassStopsTheReplacement) {
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, "nwind.mdb");
+    const std::string before = ReadFileBytes(db);
+    PassSetup setup = FaxSetup();
+    setup.beforeCommit = [&] { testing::WriteFileBytes(dir / "nwind.LDB", ""); };
+    const PassOutcome out = WriteBarcodes(db, "Customers", setup);
+    EXPECT_EQ(out.error.rfind("Sorry, nwind.mdb is open in Microsoft Access", 0), 0u) << out.error;
+    EXPECT_EQ(ReadFileBytes(db), before);
+    EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"nwind.LDB", "nwind.mdb"}));
+}
+
+TEST(ReadingAccessPass, ABarcodesOnlyPassReadsEveryRowAndWritesNothing) {
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, "nwind.mdb");
+    testing::WriteFileBytes(dir / "nwind.ldb", "");  // reading is fine while Access has it open
+    const std::string before = ReadFileBytes(db);
+    OpenOptions o;
+    o.tableName = "Orders";
+    OpenResult r = OpenMailingList(db, o);
+    ASSERT_TRUE(r.source);
+    PassOptions options;
+    options.intoList = false;
+    auto pass = r.source->StartPass(options);
+    PassRecord record;
+    std::size_t rows = 0;
+    while (pass->Next(record)) {
+        ASSERT_EQ(record.fields.size(), 14u);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 830u);
+    EXPECT_TRUE(pass->Commit());
+    EXPECT_EQ(pass->Error(), "");
+    EXPECT_EQ(ReadFileBytes(db), before);
+}
+
 }  // namespace
 }  // namespace zolvane::lists::access
