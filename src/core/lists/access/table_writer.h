@@ -61,7 +61,7 @@ class TableWriter {
     // Where the data of the row met at `scanned` lives now.
     RowAddress DataLocation(RowAddress scanned) const;
     std::size_t MovedRows() const { return m_moved.size(); }
-    std::size_t AddedPages() const { return m_added.size(); }
+    const std::vector<std::uint32_t>& AddedPages() const { return m_added; }
 
     // Writes every changed page back to the store.
     bool Finish();

@@ -54,7 +54,9 @@ struct WriteCase {
 struct Written {
     std::size_t rows = 0;
     std::size_t moved = 0;
-    std::size_t addedPages = 0;
+    std::vector<std::uint32_t> addedPages;
+    std::uint32_t pagesBefore = 0;
+    RowAddress ownedMap;
 };
 
 // Reads `original` with libmdb and writes every row's text into `copy`.
@@ -72,6 +74,7 @@ Written WriteAll(const fs::path& original, const fs::path& copy, const WriteCase
     const int fd = ::open(copy.c_str(), O_RDWR);
     EXPECT_GE(fd, 0);
     FilePageStore store(fd, FormatOf(header.version).pageSize);
+    w.pagesBefore = store.PageCount();
     std::string error;
     auto writer = TableWriter::Open(store, header, table->DefinitionPage(), error);
     EXPECT_TRUE(writer) << error;
@@ -87,12 +90,31 @@ Written WriteAll(const fs::path& original, const fs::path& copy, const WriteCase
     }
     EXPECT_TRUE(writer->Finish()) << writer->Error();
     w.moved = writer->MovedRows();
+    w.ownedMap = writer->Definition().ownedPagesMap;
     w.addedPages = writer->AddedPages();
     ::close(fd);
     return w;
 }
 
 class TableWriterOnFixtures : public ::testing::TestWithParam<WriteCase> {};
+
+// A page added for rows that moved belongs to the table in its map and is
+// no longer free in the file's map, so that Access never hands it out again.
+void ExpectRegistered(const fs::path& copy, const Written& w) {
+    const std::string bytes = testing::ReadFileBytes(copy);
+    const JetHeader header = HeaderOf(copy);
+    const JetFormat& f = FormatOf(header.version);
+    MemoryPageStore store(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), f.pageSize);
+    PageCache cache(store, header.codecKey);
+    auto owned = UsageMap::Load(cache, f, w.ownedMap);
+    auto free = UsageMap::Load(cache, f, {1, 0});
+    ASSERT_TRUE(owned && free);
+    for (std::uint32_t page : w.addedPages) {
+        EXPECT_EQ(owned->Get(page), true) << page;
+        EXPECT_EQ(free->Get(page), false) << page;
+        EXPECT_LT(page, store.PageCount());
+    }
+}
 
 TEST_P(TableWriterOnFixtures, EveryReaderSeesTheTextsAndNothingElseChanged) {
     const WriteCase& c = GetParam();
@@ -101,6 +123,7 @@ TEST_P(TableWriterOnFixtures, EveryReaderSeesTheTextsAndNothingElseChanged) {
     const fs::path copy = CopyFixture(dir, c.file);
     const Written w = WriteAll(original, copy, c);
     ASSERT_GT(w.rows, 0u);
+    ExpectRegistered(copy, w);
 
     // libmdb: every row once, with its text, in a table of the same size.
     auto db = MdbDatabase::Open(copy);
@@ -146,7 +169,7 @@ TEST_P(TableWriterOnFixtures, EveryReaderSeesTheTextsAndNothingElseChanged) {
         EXPECT_EQ(got.error, rowsBefore.error) << name;
     }
     RecordProperty("moved_rows", static_cast<int>(w.moved));
-    RecordProperty("added_pages", static_cast<int>(w.addedPages));
+    RecordProperty("added_pages", static_cast<int>(w.addedPages.size()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,6 +187,24 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"AceText", "ASampleDatabase.accdb", "Asset Items", "Asset No", "Description", 40},
         WriteCase{"AceMemo", "ASampleDatabase.accdb", "Asset Items", "Asset No", "Comments", 65}),
     [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.name); });
+
+// Where new pages come from: the end of the file when the table's map and
+// the file's map can take it, else a page the file's map lists as free.
+TEST(TableWriterPages, NewPagesAtTheEndOrFromTheFreePages) {
+    TempDir dir;
+    const WriteCase customers{"", "nwind.mdb", "Customers", "CustomerID", "Address", 60};
+    const fs::path nwind = CopyFixture(dir, "nwind.mdb");
+    const Written jet = WriteAll(Fixture("nwind.mdb"), nwind, customers);
+    // The map of Customers' pages starts at page 0 and covers 1024 pages; the
+    // file has 1466: the new pages are free ones inside the file.
+    ASSERT_FALSE(jet.addedPages.empty());
+    for (std::uint32_t page : jet.addedPages) EXPECT_LT(page, jet.pagesBefore);
+
+    const WriteCase assets{"", "ASampleDatabase.accdb", "Asset Items", "Asset No", "Comments", 65};
+    const fs::path ace = CopyFixture(dir, "ASampleDatabase.accdb");
+    const Written added = WriteAll(Fixture("ASampleDatabase.accdb"), ace, assets);
+    EXPECT_EQ(added.addedPages, std::vector<std::uint32_t>{added.pagesBefore});
+}
 
 }  // namespace
 }  // namespace zolvane::lists::access
