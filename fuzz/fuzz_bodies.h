@@ -10,12 +10,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "address/streetpoint.h"
 #include "address/units.h"
+#include "lists/access/data_page.h"
+#include "lists/access/jet_format.h"
+#include "lists/access/row_codec.h"
+#include "lists/access/table_def.h"
 #include "lists/ascii_records.h"
 #include "lists/dbase_format.h"
 #include "lists/line_reader.h"
@@ -324,6 +329,135 @@ inline Failure Address(const std::uint8_t* data, std::size_t size) {
     ZOLVANE_FUZZ_CHECK(text::IsDigit(street[0]) && text::IsDigit(street[1]));
     const address::DeliveryPoint highrise = address::HighriseDeliveryPoint(address);
     ZOLVANE_FUZZ_CHECK(text::IsDigit(highrise[0]) && text::IsDigit(highrise[1]));
+    return nullptr;
+}
+
+// The input is the first page of an Access file, and then the bytes of a
+// table definition: the header's version and password, and the definition's
+// columns, as the page writer reads them.
+inline Failure AccessHeader(const std::uint8_t* data, std::size_t size) {
+    using namespace lists::access;
+    const std::span<const std::uint8_t> bytes(data, size);
+    JetHeader header;
+    const HeaderError error = ParseJetHeader(bytes, header);
+    if (size < 152) ZOLVANE_FUZZ_CHECK(error == HeaderError::TooShort);
+    if (error == HeaderError::None) {
+        ZOLVANE_FUZZ_CHECK((header.version == JetVersion::Jet3) == (data[0x14] == 0));
+        ZOLVANE_FUZZ_CHECK((header.version == JetVersion::Jet4) == (data[0x14] == 1));
+        if (header.hasPassword || (header.version == JetVersion::Ace && header.codecKey != 0))
+            ZOLVANE_FUZZ_CHECK(header.PasswordProtected());
+    }
+    for (JetVersion v : {JetVersion::Jet3, JetVersion::Jet4}) {
+        const JetFormat& f = FormatOf(v);
+        const auto def = ParseTableDef(f, bytes);
+        if (!def) continue;
+        ZOLVANE_FUZZ_CHECK(!def->columns.empty());
+        ZOLVANE_FUZZ_CHECK(def->columns.size() * f.columnEntrySize <= size);
+        for (std::size_t i = 1; i < def->columns.size(); ++i)
+            ZOLVANE_FUZZ_CHECK(def->columns[i - 1].number <= def->columns[i].number);
+        for (const ColumnDef& c : def->columns) {
+            ZOLVANE_FUZZ_CHECK(c.name.size() <= 3 * size);
+            ZOLVANE_FUZZ_CHECK(!f.IsJet3() || !c.compressedUnicode);
+        }
+    }
+    return nullptr;
+}
+
+namespace detail {
+
+// Every row of the page but `except` keeps its bytes and flags.
+inline bool OtherRowsKept(const lists::access::DataPage& before,
+                          const lists::access::DataPage& after, std::size_t except) {
+    if (after.RowCount() < before.RowCount()) return false;
+    for (std::size_t r = 0; r < before.RowCount(); ++r) {
+        if (before.Flags(r) != after.Flags(r)) return false;
+        if (r == except) continue;
+        const auto a = before.Row(r), b = after.Row(r);
+        if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+// Byte 0 picks the format and, with byte 1, the column written and its new
+// value; the rest is a data page (cut or padded to a page). Every row is
+// read, rebuilt with the value and put back; a row that does not fit leaves
+// the page as it was, one that fits keeps every other row as it was.
+inline Failure AccessPage(const std::uint8_t* data, std::size_t size) {
+    using namespace lists::access;
+    if (size < 2) return nullptr;
+    const JetFormat& f = FormatOf((data[0] & 1) ? JetVersion::Jet3 : JetVersion::Jet4);
+    ColumnDef column;
+    column.type = std::uint8_t((data[0] & 2) ? ColumnType::Memo : ColumnType::Text);
+    column.compressedUnicode = (data[0] & 4) != 0;
+    column.varIndex = static_cast<std::uint16_t>(data[1] % 8);
+    column.number = static_cast<std::uint16_t>(data[1] / 8);
+    const std::string value = lists::access::StoredValue(
+        f, column, std::string(static_cast<std::size_t>(data[0] >> 3) * 3, 'F'));
+    std::vector<std::uint8_t> page(f.pageSize, 0);
+    std::copy_n(data + 2, std::min(size - 2, f.pageSize), page.begin());
+
+    // The whole input as one row too, without a page around it.
+    const std::span<const std::uint8_t> loose(data + 2, size - 2);
+    if (const auto layout = ParseRow(f, loose, true)) {
+        ZOLVANE_FUZZ_CHECK(layout->varOffsets.back() <= loose.size());
+        const NewValue values[] = {{&column, value}};
+        if (const auto rebuilt = RebuildRow(f, loose, *layout, values)) {
+            const std::span<const std::uint8_t> out(
+                reinterpret_cast<const std::uint8_t*>(rebuilt->data()), rebuilt->size());
+            const auto back = ParseRow(f, out, true);
+            ZOLVANE_FUZZ_CHECK(back && back->VarCount() >= layout->VarCount());
+            const auto got = VarValue(out, *back, column.varIndex);
+            ZOLVANE_FUZZ_CHECK(std::string(got.begin(), got.end()) == value);
+            ZOLVANE_FUZZ_CHECK(RowHasValue(out, *back, column.number));
+            for (std::size_t i = 0; i < layout->VarCount(); ++i) {
+                if (i == column.varIndex) continue;
+                const auto a = VarValue(loose, *layout, i), b = VarValue(out, *back, i);
+                ZOLVANE_FUZZ_CHECK(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+            }
+            for (std::uint16_t n = 0; n < layout->columnCount; ++n)
+                if (n != column.number)
+                    ZOLVANE_FUZZ_CHECK(RowHasValue(loose, *layout, n) ==
+                                       RowHasValue(out, *back, n));
+            ZOLVANE_FUZZ_CHECK(rebuilt->size() <= f.maxRowSize);
+        }
+    }
+
+    DataPage dataPage(f, page);
+    if (!dataPage.IsSoundDataPage()) return nullptr;
+    for (std::size_t r = 0; r < dataPage.RowCount(); ++r) {
+        const std::vector<std::uint8_t> before = page;
+        const std::vector<std::uint8_t> row(dataPage.Row(r).begin(), dataPage.Row(r).end());
+        std::vector<std::uint8_t> copy = before;
+        const DataPage original(f, copy);
+        std::string next = value;
+        if (const auto layout = ParseRow(f, row, true)) {
+            const NewValue values[] = {{&column, value}};
+            if (auto rebuilt = RebuildRow(f, row, *layout, values)) next = *rebuilt;
+        }
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(next.data()), next.size());
+        if (dataPage.ReplaceRow(r, bytes)) {
+            ZOLVANE_FUZZ_CHECK(dataPage.IsSoundDataPage());
+            ZOLVANE_FUZZ_CHECK(detail::OtherRowsKept(original, dataPage, r));
+            const auto now = dataPage.Row(r);
+            ZOLVANE_FUZZ_CHECK(std::equal(now.begin(), now.end(), bytes.begin(), bytes.end()));
+            ZOLVANE_FUZZ_CHECK(lists::access::Get16(page, 2) == dataPage.FreeBytes());
+        } else {
+            ZOLVANE_FUZZ_CHECK(page == before);
+        }
+    }
+    std::vector<std::uint8_t> beforeAppend = page;
+    const DataPage before(f, beforeAppend);
+    if (const auto slot = dataPage.AppendRow(
+            {reinterpret_cast<const std::uint8_t*>(value.data()), value.size()}, kSlotDeleted)) {
+        ZOLVANE_FUZZ_CHECK(*slot == before.RowCount() && dataPage.Flags(*slot) == kSlotDeleted);
+        ZOLVANE_FUZZ_CHECK(dataPage.IsSoundDataPage());
+        ZOLVANE_FUZZ_CHECK(detail::OtherRowsKept(before, dataPage, *slot));
+    } else {
+        ZOLVANE_FUZZ_CHECK(page == beforeAppend);
+    }
     return nullptr;
 }
 
