@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <vector>
@@ -21,6 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kOleType = 0x0B;
+
+AccessPassFigures g_lastFigures;
 
 // What the source knows of the chosen table.
 struct TableInfo {
@@ -185,8 +188,13 @@ class AccessPass final : public ReplacingPass {
             SetError(WriteFailureText(m_info.path));
             return false;
         }
+        const auto started = std::chrono::steady_clock::now();
+        g_lastFigures = {m_expected.size(), m_writer->MovedRows(), m_writer->AddedPages().size(),
+                         0};
         const std::string difference = CheckWrittenCopy(m_info.path, Replacement()->TemporaryPath(),
                                                         m_info.table, std::move(m_expected));
+        g_lastFigures.checkSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (!difference.empty()) {
             SetError(NotChangedText(
                 m_info.path, "the copy written did not read back as written (" + difference + ")"));
@@ -335,6 +343,10 @@ std::optional<std::string> ChooseTable(const std::vector<std::string>& names,
 }
 
 }  // namespace
+
+AccessPassFigures LastAccessPassFigures() {
+    return g_lastFigures;
+}
 
 Notice PasswordNotice() {
     return Error(

@@ -25,4 +25,13 @@ std::optional<std::filesystem::path> AccessLockFile(const std::filesystem::path&
 
 Notice PasswordNotice();
 
+// What the last pass that wrote into a database did, for the benchmarks.
+struct AccessPassFigures {
+    std::size_t rowsWritten = 0;
+    std::size_t rowsMoved = 0;
+    std::size_t pagesAdded = 0;
+    double checkSeconds = 0;  // reading the copy back and comparing it
+};
+AccessPassFigures LastAccessPassFigures();
+
 }  // namespace zolvane::lists::access
