@@ -151,8 +151,9 @@ class AccessPass final : public ReplacingPass {
             if (value.empty() && !m_info.columns[f].allowsEmptyText) value = " ";
             if (const auto width = TextWidth(m_info, f); width && value.size() > *width) {
                 SetError("Sorry, the field " + FieldName(m_info, f) + " holds at most " +
-                         std::to_string(*width) + " characters, too few for " + value +
-                         ". The database has not been changed.");
+                         std::to_string(*width) + " characters, too few for the " +
+                         std::to_string(value.size()) +
+                         " that Zolvane must write into it. The database has not been changed.");
                 return false;
             }
             values.emplace_back(f, std::move(value));

@@ -13,6 +13,7 @@
 #include "access_readers.h"
 #include "lists/access/data_page.h"
 #include "lists/access/mdb_database.h"
+#include "lists/access/page_store.h"
 #include "lists/access/table_writer.h"
 #include "lists/access/text_codec.h"
 #include "lists/source.h"
@@ -394,6 +395,46 @@ TEST(WritingAccess, RowsMovedOnceMoveAgainAndDeletedRowsStayDeleted) {
     std::sort(expected.rows.begin(), expected.rows.end());
     std::sort(got.rows.begin(), got.rows.end());
     EXPECT_EQ(got.rows, expected.rows);
+}
+
+// Encodes every page but the first of a Jet 4 file with a database key, as
+// Access does for an encrypted database without a password.
+void EncodePages(const fs::path& db, std::uint32_t key) {
+    std::string bytes = ReadFileBytes(db);
+    // The key sits in the header's masked part: store it masked.
+    static constexpr std::uint8_t kMaskAtKey[4] = {0xFB, 0x8A, 0xBC, 0x4E};
+    for (int i = 0; i < 4; ++i) bytes[0x3E + i] = char(((key >> (8 * i)) & 0xFF) ^ kMaskAtKey[i]);
+    for (std::uint32_t p = 1; p < bytes.size() / 4096; ++p)
+        ApplyPageCodec(key, p, {reinterpret_cast<std::uint8_t*>(bytes.data()) + p * 4096, 4096});
+    testing::WriteFileBytes(db, bytes);
+}
+
+TEST(WritingAccess, AnEncodedJetDatabaseIsWrittenEncoded) {
+    TempDir dir;
+    const fs::path db = CopyFixture(dir, "V2003_no-password.mdb");
+    EncodePages(db, 0x1A2B3C4D);
+    // libmdb reads the encoded file as the plain one.
+    EXPECT_EQ(ReadWithMdbExport(db, "Table1").rows,
+              ReadWithMdbExport(Fixture("V2003_no-password.mdb"), "Table1").rows);
+    PassSetup setup{"Data",
+                    "",
+                    [](const std::vector<std::string>& f) {
+                        return std::pair(LettersFor("k" + f[0], 200), std::string());
+                    },
+                    nullptr,
+                    nullptr,
+                    {}};
+    const PassOutcome out = WriteBarcodes(db, "Table1", setup);
+    ASSERT_EQ(out.error, "");
+    EXPECT_NE(ReadFileBytes(db).substr(4096, 4),
+              ReadFileBytes(Fixture("V2003_no-password.mdb")).substr(4096, 4));
+    const TableRows exported = ReadWithMdbExport(db, "Table1");
+    ASSERT_EQ(exported.rows.size(), 3u);
+    for (const auto& row : exported.rows) EXPECT_EQ(row[1], LettersFor("k" + row[0], 200));
+    if (!NodeAvailable()) GTEST_SKIP() << "node is not installed: mdb-reader cannot check the file";
+    const TableRows read = ReadWithMdbReader(db).at("Table1");
+    ASSERT_EQ(read.rows.size(), 3u);
+    for (const auto& row : read.rows) EXPECT_EQ(row[1], LettersFor("k" + row[0], 200));
 }
 
 // ---- Refusals and failures: the database byte for byte as it was ----------
