@@ -5,10 +5,6 @@
 //
 //   zolvane_bench_access [--fixtures DIR] [--repeat N]
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "child_case.h"
 #include "lists/access/access_source.h"
 #include "lists/source.h"
 
@@ -74,30 +71,12 @@ struct Measured {
 };
 
 Measured InChild(const char* self, const std::vector<std::string>& args) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) std::abort();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipefd[1], 1);
-        ::close(pipefd[0]);
-        std::vector<char*> argv = {const_cast<char*>(self)};
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(self, argv.data());
-        ::_exit(127);
-    }
-    ::close(pipefd[1]);
-    char buffer[256] = {};
-    const ssize_t got = ::read(pipefd[0], buffer, sizeof buffer - 1);
-    ::close(pipefd[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    const bench::ChildCase c = bench::RunChildCase(self, args);
     Measured m;
-    if (got > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        std::sscanf(buffer, "%lf %zu %lf %zu %zu", &m.seconds, &m.rows, &m.checkSeconds, &m.moved,
-                    &m.pages);
-    m.peakKiB = usage.ru_maxrss;
+    if (c.ok)
+        std::sscanf(c.output.c_str(), "%lf %zu %lf %zu %zu", &m.seconds, &m.rows, &m.checkSeconds,
+                    &m.moved, &m.pages);
+    m.peakKiB = c.peakKiB;
     return m;
 }
 

@@ -36,12 +36,15 @@ FilePageStore::FilePageStore(int fd, std::size_t pageSize, io::WriteFaultHook ho
         m_pages = static_cast<std::uint32_t>(static_cast<std::size_t>(st.st_size) / pageSize);
 }
 
-bool FilePageStore::Read(std::uint32_t page, std::span<std::uint8_t> out) {
-    if (out.size() != m_pageSize || page >= m_pages) return false;
+namespace {
+
+// pread and pwrite may move fewer bytes than asked: repeats the call, given
+// how many bytes are done, until the whole page has moved.
+template <typename Transfer>
+bool WholePage(std::size_t pageSize, Transfer transfer) {
     std::size_t done = 0;
-    while (done < m_pageSize) {
-        const ssize_t n = ::pread(m_fd, out.data() + done, m_pageSize - done,
-                                  static_cast<off_t>(page * m_pageSize + done));
+    while (done < pageSize) {
+        const ssize_t n = transfer(done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
@@ -49,17 +52,24 @@ bool FilePageStore::Read(std::uint32_t page, std::span<std::uint8_t> out) {
     return true;
 }
 
+}  // namespace
+
+bool FilePageStore::Read(std::uint32_t page, std::span<std::uint8_t> out) {
+    if (out.size() != m_pageSize || page >= m_pages) return false;
+    return WholePage(m_pageSize, [&](std::size_t done) {
+        return ::pread(m_fd, out.data() + done, m_pageSize - done,
+                       static_cast<off_t>(page * m_pageSize + done));
+    });
+}
+
 bool FilePageStore::Write(std::uint32_t page, std::span<const std::uint8_t> bytes) {
     if (bytes.size() != m_pageSize || page > m_pages) return false;
     if (m_hook && !m_hook(m_written, m_hookContext)) return false;
-    std::size_t done = 0;
-    while (done < m_pageSize) {
-        const ssize_t n = ::pwrite(m_fd, bytes.data() + done, m_pageSize - done,
-                                   static_cast<off_t>(page * m_pageSize + done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
+    const bool written = WholePage(m_pageSize, [&](std::size_t done) {
+        return ::pwrite(m_fd, bytes.data() + done, m_pageSize - done,
+                        static_cast<off_t>(page * m_pageSize + done));
+    });
+    if (!written) return false;
     m_written += m_pageSize;
     if (page == m_pages) ++m_pages;
     return true;

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "lists/source.h"
 #include "support/temp_dir.h"
 
 namespace zolvane::testing::access {
@@ -131,6 +133,24 @@ inline TableRows ReadWithMdbExport(const fs::path& database, const std::string& 
         }
     }
     return rows;
+}
+
+// Letters derived from a key, so that every reader can tell what a row
+// should hold; every third key gets the empty text, as a skipped record does.
+inline std::string LettersFor(const std::string& key, std::size_t length) {
+    if (key.empty() || static_cast<unsigned char>(key[0]) % 3 == 0) return {};
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i)
+        text += "ADFT"[(static_cast<unsigned char>(key[i % key.size()]) + i) % 4];
+    return text;
+}
+
+// A list's field by its name.
+inline std::size_t FieldOf(lists::ListSource& source, const std::string& name) {
+    const auto names = source.FieldNames();
+    const auto it = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(it, names.end()) << name;
+    return static_cast<std::size_t>(it - names.begin());
 }
 
 inline std::size_t ColumnIndex(const TableRows& t, const std::string& name) {

@@ -23,11 +23,6 @@ using settings::PrefLine;
 using testing::TempDir;
 using namespace testing::access;
 
-std::size_t Field(ListSource& source, const std::string& name) {
-    const auto names = source.FieldNames();
-    return static_cast<std::size_t>(std::find(names.begin(), names.end(), name) - names.begin());
-}
-
 std::unique_ptr<ListSource> Open(const fs::path& db, const std::string& table) {
     OpenOptions o;
     o.tableName = table;
@@ -51,8 +46,8 @@ void PutZips(const fs::path& db, const std::string& table, const std::string& ke
              const std::string& into) {
     auto source = Open(db, table);
     PassOptions options;
-    options.barcodeField = static_cast<int>(Field(*source, into));
-    const std::size_t k = Field(*source, key);
+    options.barcodeField = static_cast<int>(FieldOf(*source, into));
+    const std::size_t k = FieldOf(*source, key);
     auto pass = source->StartPass(options);
     PassRecord record;
     while (pass->Next(record)) ASSERT_TRUE(pass->Write(record, ZipFor(record.fields[k]), ""));
@@ -79,11 +74,11 @@ TEST(AccessRun, PostnetIntoAJet3TableInTableOrder) {
     const fs::path db = CopyFixture(dir, "nwind.mdb");
     PutZips(db, "Customers", "CustomerID", "ContactTitle");
     auto source = Open(db, "Customers");
-    FieldAssignment fields{static_cast<int>(Field(*source, "Address")),
+    FieldAssignment fields{static_cast<int>(FieldOf(*source, "Address")),
                            -1,
                            -1,
-                           static_cast<int>(Field(*source, "ContactTitle")),
-                           static_cast<int>(Field(*source, "Fax")),
+                           static_cast<int>(FieldOf(*source, "ContactTitle")),
+                           static_cast<int>(FieldOf(*source, "Fax")),
                            -1,
                            -1,
                            -1};
@@ -119,14 +114,14 @@ TEST(AccessRun, ImbAndSerialNumbersIntoAnAccdbTableInTableOrder) {
         while (table->Next()) order.emplace(std::string(table->Value(0)), order.size());
     }
     auto source = Open(db, "Asset Items");
-    FieldAssignment fields{static_cast<int>(Field(*source, "Make")),
+    FieldAssignment fields{static_cast<int>(FieldOf(*source, "Make")),
                            -1,
                            -1,
-                           static_cast<int>(Field(*source, "Model")),
-                           static_cast<int>(Field(*source, "Comments")),
+                           static_cast<int>(FieldOf(*source, "Model")),
+                           static_cast<int>(FieldOf(*source, "Comments")),
                            -1,
                            -1,
-                           static_cast<int>(Field(*source, "Serial No"))};
+                           static_cast<int>(FieldOf(*source, "Serial No"))};
     std::int64_t saved = 0;
     RunHooks hooks;
     hooks.saveNextSerial = [&](std::int64_t next) {

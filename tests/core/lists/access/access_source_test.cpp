@@ -34,13 +34,6 @@ std::vector<std::string> FilesIn(const TempDir& dir) {
     return names;
 }
 
-std::size_t Field(ListSource& source, const std::string& name) {
-    const auto names = source.FieldNames();
-    const auto it = std::find(names.begin(), names.end(), name);
-    EXPECT_NE(it, names.end()) << name;
-    return static_cast<std::size_t>(it - names.begin());
-}
-
 // ---- Opening -------------------------------------------------------------
 
 struct OpenCase {
@@ -145,8 +138,8 @@ TEST(ReadingAccess, RowsFieldsAndWidthsAsTheProgramSeesThem) {
 
     OpenResult ace = OpenMailingList(Fixture("ASampleDatabase.accdb"));
     ASSERT_TRUE(ace.source);
-    EXPECT_EQ(ace.source->FieldWidth(Field(*ace.source, "Description")), 40u);
-    EXPECT_EQ(ace.source->FieldWidth(Field(*ace.source, "Comments")), std::nullopt);  // memo
+    EXPECT_EQ(ace.source->FieldWidth(FieldOf(*ace.source, "Description")), 40u);
+    EXPECT_EQ(ace.source->FieldWidth(FieldOf(*ace.source, "Comments")), std::nullopt);  // memo
 }
 
 // ---- Writing ---------------------------------------------------------------
@@ -179,10 +172,10 @@ PassOutcome WriteBarcodes(const fs::path& db, const std::string& table, const Pa
         return out;
     }
     PassOptions options;
-    options.barcodeField = static_cast<int>(Field(*r.source, setup.barcode));
+    options.barcodeField = static_cast<int>(FieldOf(*r.source, setup.barcode));
     options.serialsWritten = !setup.serial.empty();
     if (options.serialsWritten)
-        options.serialField = static_cast<int>(Field(*r.source, setup.serial));
+        options.serialField = static_cast<int>(FieldOf(*r.source, setup.serial));
     options.faultHook = setup.faultHook;
     options.faultContext = setup.faultContext;
     auto pass = r.source->StartPass(options);
@@ -198,16 +191,6 @@ PassOutcome WriteBarcodes(const fs::path& db, const std::string& table, const Pa
     }
     out.error = pass->Error();
     return out;
-}
-
-// Letters derived from a key, so that any reader can tell what a row holds;
-// every third key gets the empty text, as a skipped record does.
-std::string LettersFor(const std::string& key, std::size_t length) {
-    if (key.empty() || static_cast<unsigned char>(key[0]) % 3 == 0) return {};
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i)
-        text += "ADFT"[(static_cast<unsigned char>(key[i % key.size()]) + i) % 4];
-    return text;
 }
 
 std::string DigitsFor(const std::string& key, std::size_t length) {
@@ -247,7 +230,7 @@ TEST_P(WritingAccess, TheDatabaseIsReplacedAndEveryReaderSeesWhatWasWritten) {
     o.tableName = c.table;
     OpenResult r = OpenMailingList(db, o);
     ASSERT_TRUE(r.source);
-    const std::size_t key = Field(*r.source, c.key);
+    const std::size_t key = FieldOf(*r.source, c.key);
     r.source.reset();
     PassSetup setup{c.barcode,
                     c.serial,

@@ -23,16 +23,6 @@ namespace fs = std::filesystem;
 using testing::TempDir;
 using namespace testing::access;
 
-// The text a row receives: derived from its key so that every reader can
-// tell what a row should hold; every third key gets the empty text.
-std::string TextFor(const std::string& key, std::size_t length) {
-    if (key.empty() || static_cast<unsigned char>(key[0]) % 3 == 0) return {};
-    std::string text;
-    for (std::size_t i = 0; i < length; ++i)
-        text += "ADFT"[(static_cast<unsigned char>(key[i % key.size()]) + i) % 4];
-    return text;
-}
-
 JetHeader HeaderOf(const fs::path& path) {
     const std::string bytes = testing::ReadFileBytes(path).substr(0, 4096);
     JetHeader header;
@@ -83,7 +73,7 @@ Written WriteAll(const fs::path& original, const fs::path& copy, const WriteCase
         if (d.name == c.column) column = &d;
     EXPECT_TRUE(column);
     while (table->Next()) {
-        const std::string text = TextFor(std::string(table->Value(key)), c.length);
+        const std::string text = LettersFor(std::string(table->Value(key)), c.length);
         const ColumnText values[] = {{column, text}};
         EXPECT_TRUE(writer->Update(table->Address(), values)) << writer->Error();
         ++w.rows;
@@ -138,7 +128,7 @@ TEST_P(TableWriterOnFixtures, EveryReaderSeesTheTextsAndNothingElseChanged) {
     std::size_t rows = 0;
     while (table->Next()) {
         ++rows;
-        EXPECT_EQ(table->Value(column), TextFor(std::string(table->Value(key)), c.length));
+        EXPECT_EQ(table->Value(column), LettersFor(std::string(table->Value(key)), c.length));
     }
     EXPECT_EQ(rows, w.rows);
 
@@ -146,7 +136,7 @@ TEST_P(TableWriterOnFixtures, EveryReaderSeesTheTextsAndNothingElseChanged) {
     const TableRows exported = ReadWithMdbExport(copy, c.table);
     ASSERT_EQ(exported.rows.size(), w.rows);
     for (const auto& row : exported.rows) {
-        const std::string text = TextFor(row.at(ColumnIndex(exported, c.key)), c.length);
+        const std::string text = LettersFor(row.at(ColumnIndex(exported, c.key)), c.length);
         EXPECT_EQ(row.at(ColumnIndex(exported, c.column)), text.empty() ? "\\N" : text);
     }
 
@@ -158,7 +148,7 @@ TEST_P(TableWriterOnFixtures, EveryReaderSeesTheTextsAndNothingElseChanged) {
     TableRows& expected = before.at(c.table);
     ASSERT_TRUE(expected.error.empty()) << expected.error;
     const std::size_t k = ColumnIndex(expected, c.key), col = ColumnIndex(expected, c.column);
-    for (auto& row : expected.rows) row[col] = TextFor(row[k], c.length);
+    for (auto& row : expected.rows) row[col] = LettersFor(row[k], c.length);
     for (auto& [name, rowsBefore] : before) {
         TableRows got = after.at(name);
         if (name == c.table) {
