@@ -142,36 +142,13 @@ class AccessPass final : public ReplacingPass {
 
     bool Write(const PassRecord&, std::string_view barcode, std::string_view serial) override {
         if (!m_writer || Failed() || !m_pending) return false;
-        // Each written field with its text, and that text as libmdb renders it (UTF-8).
-        std::vector<std::pair<std::size_t, std::string>> values;
-        auto add = [&](int field, std::string_view text) {
-            if (field < 0) return true;
-            const auto f = static_cast<std::size_t>(field);
-            std::string value(text);
-            if (value.empty() && !m_info.columns[f].allowsEmptyText) value = " ";
-            if (const auto width = TextWidth(m_info, f); width && value.size() > *width) {
-                SetError("Sorry, the field " + FieldName(m_info, f) + " holds at most " +
-                         std::to_string(*width) + " characters, too few for the " +
-                         std::to_string(value.size()) +
-                         " that Zolvane must write into it. The database has not been changed.");
-                return false;
-            }
-            values.emplace_back(f, std::move(value));
-            return true;
-        };
-        if (!add(m_options.barcodeField, barcode)) return false;
-        if (m_options.serialsWritten && !add(m_options.serialField, serial)) return false;
+        std::vector<FieldText> values;
+        if (!AddText(m_options.barcodeField, barcode, values)) return false;
+        if (m_options.serialsWritten && !AddText(m_options.serialField, serial, values))
+            return false;
+        const RowDigest digest = DigestWith(values);
         std::vector<ColumnText> texts;
-        std::vector<std::string> rendered(values.size());
-        std::vector<const std::string*> replaced(m_info.columns.size(), nullptr);
-        for (std::size_t k = 0; k < values.size(); ++k) {
-            const auto& [f, text] = values[k];
-            texts.push_back({&m_info.def->columns[f], text});
-            rendered[k] =
-                Cp1252ToUtf8({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-            replaced[f] = &rendered[k];
-        }
-        const RowDigest digest = DigestRow(*m_table, replaced);
+        for (const FieldText& v : values) texts.push_back({&m_info.def->columns[v.field], v.text});
         if (!m_writer->Update(m_address, texts)) {
             SetError(NotChangedText(m_info.path, m_writer->Error()));
             return false;
@@ -254,6 +231,43 @@ class AccessPass final : public ReplacingPass {
             return false;
         }
         return true;
+    }
+
+    struct FieldText {
+        std::size_t field;
+        std::string text;
+    };
+
+    // The text that goes into a field (a space for an empty text where the
+    // field refuses one); false, with the error set, when it does not fit.
+    bool AddText(int field, std::string_view text, std::vector<FieldText>& values) {
+        if (field < 0) return true;
+        const auto f = static_cast<std::size_t>(field);
+        std::string value(text);
+        if (value.empty() && !m_info.columns[f].allowsEmptyText) value = " ";
+        if (const auto width = TextWidth(m_info, f); width && value.size() > *width) {
+            SetError("Sorry, the field " + FieldName(m_info, f) + " holds at most " +
+                     std::to_string(*width) + " characters, too few for the " +
+                     std::to_string(value.size()) +
+                     " that Zolvane must write into it. The database has not been changed.");
+            return false;
+        }
+        values.push_back({f, std::move(value)});
+        return true;
+    }
+
+    // The digest the current row must have once the texts are in it, as
+    // libmdb renders them (UTF-8).
+    RowDigest DigestWith(const std::vector<FieldText>& values) {
+        std::vector<std::string> rendered;
+        rendered.reserve(values.size());
+        std::vector<const std::string*> replaced(m_info.columns.size(), nullptr);
+        for (const FieldText& v : values) {
+            rendered.push_back(Cp1252ToUtf8(
+                {reinterpret_cast<const std::uint8_t*>(v.text.data()), v.text.size()}));
+            replaced[v.field] = &rendered.back();
+        }
+        return DigestRow(*m_table, replaced);
     }
 
     // A row read but not written keeps its values where it was.
