@@ -47,9 +47,29 @@ Usage:
       program's preferences and intelligent barcode setup, and saves them.
       For example: zolvane-cli settings barcode-kind=imb mailer-id=123456789
 
+  zolvane-cli decode LETTERS
+      What an Intelligent Mail barcode's 65 letters hold: prints TRACKING
+      ROUTING (- when there is no routing code), then the barcode identifier,
+      service type identifier, mailer ID and serial number of the tracking
+      code. A reading that decodes only with one bar changed, and with no
+      other, is repaired and says repaired-bar=N.
+  zolvane-cli read [--measure] [--dpi N] IMAGE...
+      Finds and decodes every Intelligent Mail and POSTNET barcode on a
+      picture of a printed or scanned page (PNG, or the PGM of
+      pdftoppm -gray). One line per barcode, top to bottom:
+        imb LETTERS TRACKING ROUTING barcode-id=.. service-type=..
+            mailer-id=.. serial=..
+        postnet DIGITS            (the check digit included)
+      With several pictures each line begins with the picture's name.
+        --measure   after each barcode, its place and its printed dimensions
+                    (bar width, pitch, each kind of bar's height), each with
+                    the USPS range and "ok" or "OUT OF RANGE"
+        --dpi N     the resolution, when the picture does not give it
+      Exits 0 when every picture held a barcode that decoded, 1 otherwise.
+
   Give - in place of the input to read one input per line from standard input
   and print one line per input line (imb: TRACKING or TRACKING ROUTING;
-  postnet: DIGITS; dp: ADDRESS, a tab, ZIP9). A refused input prints an empty
+  postnet: DIGITS; dp: ADDRESS, a tab, ZIP9; decode: LETTERS). A refused input prints an empty
   line and its reason on standard error.
 
 Options:
@@ -88,6 +108,8 @@ int main(int argc, char** argv) {
         if (command == "dp") return RunDp(args, context);
         if (command == "barcode") return RunBarcode(args, context);
         if (command == "settings") return RunSettings(args, context);
+        if (command == "decode") return RunDecode(args, context);
+        if (command == "read") return RunRead(args, context);
         throw UsageError{"unknown command '" + command + "'. Try 'zolvane-cli --help'."};
     } catch (const UsageError& e) {
         std::fprintf(stderr, "zolvane-cli: %s\n", e.message.c_str());

@@ -6,6 +6,7 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include "app/barcode_font.h"
 #include "app/imb_setup_dlog.h"
 #include "app/interaction.h"
 #include "app/look.h"
@@ -72,6 +73,7 @@ void TMainWindow::ConnectMenu() {
         const char* name = page;
         connect(action, &QAction::triggered, this, [this, name] { m_session.OpenHelp(name); });
     }
+    AddBarcodeFontItem(*m_ui->InstructionsHelp1, m_session, this);
     connect(m_ui->About1, &QAction::triggered, this, [this] {
         if (m_dialogs.welcome) m_dialogs.welcome->ShowAbout();
     });

@@ -6,14 +6,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <fstream>
-#include <random>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "imb_reference.h"
+#include "support/imb_cases.h"
 
 namespace zolvane::symbology {
 namespace {
@@ -63,32 +62,8 @@ class Zint {
     zint_symbol* symbol_;
 };
 
-struct Input {
-    std::string routing, tracking;
-};
-
-// The largest and smallest data values for each routing length, then random valid inputs with
-// the four routing lengths in turn.
-std::vector<Input> TestInputs(std::size_t randomCount, std::uint64_t seed) {
-    std::vector<Input> inputs;
-    for (std::size_t length : {0, 5, 9, 11}) {
-        inputs.push_back({std::string(length, '0'), "00000000000000000000"});
-        inputs.push_back({std::string(length, '9'), "94999999999999999999"});
-    }
-    std::mt19937_64 rng(seed);
-    auto digits = [&rng](std::size_t n) {
-        std::string s(n, '0');
-        for (char& c : s) c = static_cast<char>('0' + rng() % 10);
-        return s;
-    };
-    constexpr std::size_t kRoutingLengths[] = {0, 5, 9, 11};
-    for (std::size_t i = 0; i < randomCount; ++i) {
-        std::string tracking = digits(20);
-        tracking[1] = static_cast<char>('0' + rng() % 5);
-        inputs.push_back({digits(kRoutingLengths[i % 4]), std::move(tracking)});
-    }
-    return inputs;
-}
+using testing::ImbInput;
+using testing::RandomImbInputs;
 
 bool AllDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -121,40 +96,16 @@ TEST(ImbTable, HoldsEveryFiveAndTwoOfThirteenValueOnce) {
     }
 }
 
-struct Fields {
-    std::string number, tracking, routing, bars, code;
-};
-
-std::vector<Fields> ReadUspsTestCases() {
-    std::ifstream in(std::string(ZOLVANE_SHARED_FIXTURES) + "/usps/imb-encoder-test-cases.csv",
-                     std::ios::binary);
-    std::vector<Fields> rows;
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
-        std::string field[5];
-        std::size_t start = 0;
-        for (int i = 0; i < 5; ++i) {
-            const std::size_t comma = line.find(',', start);
-            field[i] = line.substr(start, comma - start);
-            start = comma == std::string::npos ? line.size() : comma + 1;
-        }
-        rows.push_back({field[0], field[1], field[2], field[3], field[4]});
-    }
-    return rows;
-}
-
 // The published rows give the letters; a row the USPS encoder refuses is refused here where this
 // program's rules say so, and otherwise encoded from its first 20 tracking digits (a longer
 // tracking code) or without a routing code (a routing code of another length), as libzint does
 // for that input.
 TEST(EncodeIMB, AgreesWithTheUspsEncoderTestCases) {
-    const std::vector<Fields> rows = ReadUspsTestCases();
+    const std::vector<testing::UspsCase> rows = testing::ReadUspsTestCases();
     ASSERT_EQ(rows.size(), 10000u);
     Zint zint;
     int encoded = 0, encodedBeyond = 0, tooShort = 0, notDigits = 0, above4 = 0, routing = 0;
-    for (const Fields& row : rows) {
+    for (const testing::UspsCase& row : rows) {
         SCOPED_TRACE("case " + row.number + " tracking '" + row.tracking + "' routing '" +
                      row.routing + "' code " + row.code);
         const ImbResult ours = EncodeIMB(row.routing, row.tracking);
@@ -267,7 +218,7 @@ TEST(EncodeIMB, MatchesLibzintOnRandomInputs) {
     for (const Published& p : kPublished) ASSERT_EQ(zint.Encode(p.routing, kTracking), p.bars);
 
     int mismatches = 0;
-    for (const Input& in : TestInputs(100000, 20240611)) {
+    for (const ImbInput& in : RandomImbInputs(100000, 20240611)) {
         char out[kImbBarCount];
         ASSERT_EQ(EncodeIMB(in.routing, in.tracking, out), ImbError::None) << in.tracking;
         const std::string want = zint.Encode(in.routing, in.tracking);
@@ -283,7 +234,7 @@ TEST(EncodeIMB, MatchesTheDigitByDigitReference) {
         ASSERT_EQ(reference::Encode(p.routing, kTracking), p.bars);
 
     int mismatches = 0;
-    for (const Input& in : TestInputs(50000, 77)) {
+    for (const ImbInput& in : RandomImbInputs(50000, 77)) {
         const ImbResult ours = EncodeIMB(in.routing, in.tracking);
         const std::string want = reference::Encode(in.routing, in.tracking);
         if (ours.bars != want && ++mismatches <= 10)

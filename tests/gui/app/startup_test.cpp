@@ -115,7 +115,7 @@ TEST(StartUp, TheMenuAsListed) {
         {"Instructions/Help", "  Table of Contents", "  > Step-by-Step", "    For Access Files",
          "    For Act! FIles", "    For Ascii, Csv, Mail Merge or Other Text Files ",
          "    For dBase Files", "    For Excel Worksheets", "    For Filemaker Pro Files",
-         "    For Other File Types", "  -", "  About"},
+         "    For Other File Types", "  Install the Barcode Font Zolvbars12", "  -", "  About"},
     };
     EXPECT_EQ(menus, expected);
 }

@@ -13,7 +13,8 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/zolvane bin/zolvane-cli share/zolvane/prefs.dat share/zolvane/fonts.dat \
          share/zolvane/sample.txt share/zolvane/Help/contents.html share/zolvane/Help/fields.html \
-         share/applications/zolvane.desktop share/icons/hicolor/scalable/apps/zolvane.svg; do
+         share/applications/zolvane.desktop share/icons/hicolor/scalable/apps/zolvane.svg \
+         share/fonts/truetype/zolvane/Zolvbars12.ttf; do
   [ -f "$prefix/$f" ] || fail "$f was not installed"
 done
 grep -q '^Exec=zolvane' "$prefix/share/applications/zolvane.desktop" || fail "desktop entry"
