@@ -1,8 +1,9 @@
 #!/bin/sh
 # Pictures of the desktop program's windows as an X server shows them: the
-# main window at rest and during a run, the splash screen, the preferences,
-# the intelligent barcode setup and both field identification dialogs on a
-# sample list, one PNG file each.
+# main window at rest (its job buttons and the last list) and during a run,
+# the splash screen, the preferences, the intelligent barcode setup, both
+# field identification dialogs on a sample list and the help window, one PNG
+# file each.
 #
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, BUILD_DIR/screenshots)
 set -eu

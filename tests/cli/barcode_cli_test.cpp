@@ -9,6 +9,7 @@
 #include "settings/prefs.h"
 #include "support/dbase_builder.h"
 #include "support/run_cli.h"
+#include "support/sample_barcodes.h"
 #include "support/temp_dir.h"
 #include "symbology/tracking.h"
 
@@ -23,7 +24,7 @@ std::string Postnet(const std::string& address, const std::string& zip9) {
 
 // First Class, Basic Service, no address correction, no Confirm: "300".
 std::string Imb(const std::string& address, const std::string& zip9, const std::string& serial,
-                const std::string& mailerId = "123456789") {
+                const std::string& mailerId = "912345678") {
     symbology::ImbSettings s{mailerId, 0, 0, 0, false};
     auto dp = address::HighriseDeliveryPoint(address);
     return symbology::MakeIMB(zip9, address::AsText(dp), "", "n", serial, s).bars;
@@ -32,7 +33,7 @@ std::string Imb(const std::string& address, const std::string& zip9, const std::
 class BarcodeCli : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(RunCli({"settings", "mailer-id=123456789", "mail-class=first", "service=basic",
+        ASSERT_EQ(RunCli({"settings", "mailer-id=912345678", "mail-class=first", "service=basic",
                           "address-correction=none", "confirm=no", "serial-option=auto",
                           "next-serial=000041", "frame-bar=/", "barcode-kind=postnet",
                           "output=into-list"},
@@ -238,6 +239,9 @@ TEST_F(BarcodeCli, SettingsAreCheckedLikeTheSetup) {
     const Case cases[] = {
         {{"settings", "mailer-id=12345"}, 2, "must be a 6-digit or 9-digit number"},
         {{"settings", "mailer-id=12345A"}, 2, "may only contain digits"},
+        {{"settings", "mailer-id=000000000"}, 2, "not a mailer ID that USPS assigns"},
+        {{"settings", "mailer-id=123456789"}, 2, "not a mailer ID that USPS assigns"},
+        {{"settings", "mailer-id=912345"}, 2, "not a mailer ID that USPS assigns"},
         {{"settings", "next-serial=1000000"}, 2, "larger than 999,999"},
         {{"settings", "next-serial=0"}, 2, "cannot be 0"},
         {{"settings", "serial-option=fixed", "fixed-serial="}, 2, "fill in a number"},
@@ -318,16 +322,28 @@ TEST_F(BarcodeCli, MalformedFilesNeverCrashAndAreLeftAloneWhenRefused) {
     }
 }
 
-TEST(ShippedSample, IsBarcodedByTheFirstCommand) {
+// The shipped settings make Intelligent Mail barcodes and hold no mailer ID:
+// the first run asks for one and changes nothing. With one given, every
+// record of the sample gets the barcode libzint makes.
+TEST(ShippedSample, AsksForTheMailerIdThenMatchesLibzint) {
     TempDir data, lists;
-    std::filesystem::copy_file(std::filesystem::path(ZOLVANE_SOURCE_DATA) / "sample.txt",
-                               lists / "sample.txt");
-    CliRun run = RunCli({"barcode", (lists / "sample.txt").string()}, data.path());
+    const auto sample = lists / "sample.txt";
+    std::filesystem::copy_file(std::filesystem::path(ZOLVANE_SOURCE_DATA) / "sample.txt", sample);
+    const std::string before = ReadFileBytes(sample);
+    CliRun refused = RunCli({"barcode", sample.string()}, data.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("your mailer ID must be a 6-digit or 9-digit number"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_EQ(ReadFileBytes(sample), before);
+
+    ASSERT_EQ(RunCli({"settings", "mailer-id=901234567"}, data.path()).status, 0);
+    CliRun run = RunCli({"barcode", sample.string()}, data.path());
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "20 barcodes have been added to sample.txt.\n");
-    auto lines = settings::SplitLines(ReadFileBytes(lists / "sample.txt"));
-    ASSERT_EQ(lines.size(), 21u);
-    EXPECT_EQ(lines[0], "Name,Company,Address,City,State,Zip,Zip4,barcode");
+    EXPECT_EQ(run.out,
+              "20 barcodes have been added to sample.txt.\nSerial numbers 000001 to 000020 were "
+              "used.\n");
+    EXPECT_EQ(SampleAgainstLibzint(ReadFileBytes(sample), "901234567"), "");
 }
 
 }  // namespace

@@ -38,4 +38,17 @@ std::string RandomDigits(std::mt19937& rng, std::size_t count) {
     return s;
 }
 
+std::string ZintImbLetters(std::string_view tracking, std::string_view routing) {
+    std::string input(tracking);
+    if (!routing.empty()) input.append("-").append(routing);
+    const std::vector<std::string> rows = ZintEncoder(BARCODE_USPS_IMAIL).Rows(input);
+    if (rows.size() != 3 || rows[1].size() != 129) return {};
+    std::string letters;
+    for (std::size_t col = 0; col < rows[1].size(); col += 2) {
+        const bool up = rows[0][col] == '1', down = rows[2][col] == '1';
+        letters += up ? (down ? 'F' : 'A') : (down ? 'D' : 'T');
+    }
+    return letters;
+}
+
 }  // namespace zolvane::testing

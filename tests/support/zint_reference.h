@@ -30,4 +30,10 @@ class ZintEncoder {
 
 std::string RandomDigits(std::mt19937& rng, std::size_t count);
 
+// libzint's Intelligent Mail barcode for a 20-digit tracking code and a
+// routing code of 0, 5, 9 or 11 digits, read back as the program writes it:
+// one letter per bar (F full, A ascender, D descender, T tracker). Empty when
+// libzint refuses the input.
+std::string ZintImbLetters(std::string_view tracking, std::string_view routing);
+
 }  // namespace zolvane::testing

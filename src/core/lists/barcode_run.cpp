@@ -61,20 +61,49 @@ std::string_view FieldOrEmpty(const std::vector<std::string>& f, int field) {
     return f[static_cast<std::size_t>(field)];
 }
 
-std::string Summary(const ListSource& source, const RunOutput& output, const RunCounts& c) {
+// A serial number as the run writes it: at least `width` digits.
+std::string PaddedSerial(std::int64_t serial, std::size_t width) {
+    std::string digits = std::to_string(serial);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+// What the summary says besides the counts: the automatic serial numbers the
+// records took, from the first to the last (both already padded).
+struct SerialRange {
+    std::string first, last;
+};
+
+std::string BarcodesOnlyFolder(const RunOutput& output) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(output.barcodesOnlyPath, ec);
+    if (ec) full = output.barcodesOnlyPath;
+    return full.parent_path().string();
+}
+
+std::string Summary(const ListSource& source, const RunOutput& output, const RunCounts& c,
+                    std::size_t records, const std::optional<SerialRange>& serials) {
     std::string s = std::to_string(c.added);
     if (output.barcodesOnly) {
         s += " barcodes for " + LowerCaseFileName(source.Path()) + " have been saved in " +
              output.barcodesOnlyName + ".";
+        // A name chosen in the save dialog is a full path already.
+        if (output.barcodesOnlyName == output.barcodesOnlyPath.filename().string())
+            s += "\r" + output.barcodesOnlyName + " is in the folder " +
+                 BarcodesOnlyFolder(output) + ".";
     } else {
         s += " barcodes have been added to " + LowerCaseFileName(source.Path()) + ".";
     }
+    if (serials) s += "\rSerial numbers " + serials->first + " to " + serials->last + " were used.";
     auto line = [&](std::size_t count, const char* what) {
         if (count > 0) s += "\r" + std::to_string(count) + what;
     };
     line(c.zipSkipped, " records had blank or improper zip codes and were skipped.");
     line(c.dpSkipped, " records had blank or improper delivery point codes and were skipped.");
     line(c.serialSkipped, " records had blank or improper serial numbers and were skipped.");
+    if (records > 0 && c.zipSkipped == records)
+        s += "\rA barcode needs the full ZIP+4 code of the address. Address-matching (CASS "
+             "certified) software adds the ZIP+4 codes to a mailing list.";
     return s;
 }
 
@@ -129,6 +158,9 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
     const bool sixDigitMailer = imbSettings.mailerId.size() == 6;
     const std::size_t serialPlace = nineDigitMailer ? 6 : 9;
     std::int64_t nextSerial = prefs.GetInt(PrefLine::NextSerial).value_or(0);
+    const std::int64_t firstSerial = nextSerial;
+    std::int64_t lastSerial = nextSerial;
+    std::size_t records = 0;
 
     if (output.barcodesOnly) {
         std::error_code ec;
@@ -275,7 +307,8 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
             return result;
         }
 
-        if (serialsWritten) ++nextSerial;
+        ++records;
+        if (serialsWritten) lastSerial = nextSerial++;
         if (nextSerial >= 999'999'999 && sixDigitMailer) {
             nextSerial = 1;
         } else if (nextSerial >= 999'999 && nineDigitMailer) {
@@ -302,7 +335,11 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
         return result;
     }
     result.completed = true;
-    result.summary = Summary(source, output, counts);
+    std::optional<SerialRange> serials;
+    if (serialsWritten && records > 0)
+        serials = SerialRange{PaddedSerial(firstSerial, serialPlace),
+                              PaddedSerial(lastSerial, serialPlace)};
+    result.summary = Summary(source, output, counts, records, serials);
     return result;
 }
 

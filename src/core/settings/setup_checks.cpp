@@ -5,12 +5,20 @@
 
 namespace zolvane::settings {
 
-std::string CheckImbSetup(const ImbSetupValues& v) {
-    if (v.mailerId.size() != 6 && v.mailerId.size() != 9)
+std::string CheckMailerId(std::string_view mailerId) {
+    if (mailerId.size() != 6 && mailerId.size() != 9)
         return "Sorry, your mailer ID must be a 6-digit or 9-digit number. It is assigned to you "
-               "by "
-               "USPS. (It is NOT the same as your permit number.)";
-    if (!text::AllDigits(v.mailerId)) return "Sorry, your mailer ID may only contain digits.";
+               "by USPS. (It is NOT the same as your permit number.)";
+    if (!text::AllDigits(mailerId)) return "Sorry, your mailer ID may only contain digits.";
+    if ((mailerId.size() == 9) != (mailerId.front() == '9'))
+        return "Sorry, this is not a mailer ID that USPS assigns: a 9-digit mailer ID begins with "
+               "9, and a 6-digit mailer ID begins with 0 to 8. Please enter the mailer ID that "
+               "USPS assigned to you.";
+    return {};
+}
+
+std::string CheckImbSetup(const ImbSetupValues& v) {
+    if (std::string message = CheckMailerId(v.mailerId); !message.empty()) return message;
     if (v.serialOption == "0") {
         if (v.startSerial.empty())
             return "You must fill in a starting number for the serial number assigned to each "

@@ -1,7 +1,8 @@
 #pragma once
 
 // The checks of the intelligent barcode setup, shared by the setup dialog,
-// the command line's settings and the barcode run.
+// the command line's settings and the barcode run; the mailer ID's own check
+// also serves every dialog that asks for a mailer ID.
 
 #include <string>
 #include <string_view>
@@ -18,8 +19,13 @@ struct ImbSetupValues {
     std::string_view fixedSerial;   // prefs line 20
 };
 
-// The message of the first check that fails, in the setup's order; empty when
-// all pass.
+// The message of the first failing check of a mailer ID, empty when it is
+// one the USPS could have assigned: 6 or 9 digits, a 9-digit ID beginning
+// with 9 and a 6-digit one with 0 to 8 (USPS-B-3200).
+std::string CheckMailerId(std::string_view mailerId);
+
+// The message of the first check that fails, in the setup's order (the mailer
+// ID's checks first); empty when all pass.
 std::string CheckImbSetup(const ImbSetupValues& values);
 ImbSetupValues ImbSetupValuesOf(const Prefs& prefs);
 

@@ -23,7 +23,7 @@ constexpr int kFixedSerial = 2;
 const char* const kHelpText =
     "Mailer ID: the 6-digit or 9-digit number that the USPS assigned to you (or to your mailing "
     "service) for Intelligent Mail. It is NOT your permit number. You find it in the Business "
-    "Customer Gateway.\n\n"
+    "Customer Gateway. A 9-digit mailer ID begins with 9; a 6-digit one begins with 0 to 8.\n\n"
     "Class of mail: First Class, Standard Class, Periodical Class or Bound Printed Matter. The "
     "class, together with the service and the address correction you choose, decides the "
     "service type code that each barcode carries.\n\n"

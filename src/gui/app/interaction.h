@@ -1,9 +1,10 @@
 #pragma once
 
 // Everything a flow shows the user goes through this one interface: message
-// boxes with their beep, the file dialogs, modal dialogs, help pages and the
-// printer setup. The program implements it with Qt; tests implement it with
-// a script of answers and a record of what was shown.
+// boxes with their beep, the file dialogs, modal dialogs, the desktop's web
+// browser, the printer setup, the print dialog and preview. The program
+// implements it with Qt; tests implement it with a script of answers and a
+// record of what was shown.
 
 #include <functional>
 
@@ -12,6 +13,7 @@
 
 class QDialog;
 class QPrinter;
+class QUrl;
 class QWidget;
 
 namespace zolvane::gui::app {
@@ -42,10 +44,12 @@ class Interaction {
     // Shows the dialog modally and returns QDialog::Accepted or Rejected.
     virtual int ShowModal(QDialog& dialog) = 0;
 
-    // Hands a help page to the desktop; whatever happens then is the
-    // desktop's business.
-    virtual void OpenHelpPage(const QString& path) = 0;
+    // Hands a web address (a link in the help that leads outside it) to the
+    // desktop's browser; whatever happens then is the desktop's business.
+    virtual void OpenExternalLink(const QUrl& url) = 0;
 
+    // The printer-setup dialog on the program's one printer: printer, paper
+    // and orientation, kept in `printer` when confirmed.
     virtual void PrinterSetup(QWidget* parent, QPrinter& printer) = 0;
 
     // The print dialog on the printer, whose page range and copies the caller

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QPrinter>
+#include <QFile>
+#include <QMenu>
 #include <QTimer>
 
 #include "app/barcode_font.h"
@@ -23,6 +24,38 @@
 namespace zolvane::gui::app {
 
 using settings::PrefLine;
+
+namespace {
+
+// Where an action keeps why it is unavailable.
+const char* const kWhyUnavailable = "whyUnavailable";
+
+QString NotYetAvailable() {
+    return QStringLiteral("Not available yet: this version of Zolvane cannot do this.");
+}
+
+QString RunInProgressReason() {
+    return QStringLiteral("Not available while Zolvane is adding barcodes to a list.");
+}
+
+// "Barcodes for Addresses > Add Barcodes to a File of Addresses".
+QString MenuPath(const QAction& command) {
+    QString path = command.text().remove(QLatin1Char('&'));
+    for (QObject* object : command.associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(object)) {
+            path.prepend(menu->title().remove(QLatin1Char('&')) + QStringLiteral(" > "));
+            break;
+        }
+    }
+    return path;
+}
+
+QString Why(const QAction& command) {
+    const QString why = command.property(kWhyUnavailable).toString();
+    return why.isEmpty() ? NotYetAvailable() : why;
+}
+
+}  // namespace
 
 TMainWindow::TMainWindow(Session& session, QWidget* parent)
     : QMainWindow(parent),
@@ -47,6 +80,7 @@ TMainWindow::TMainWindow(Session& session, QWidget* parent)
     m_ui->centralwidget->setFixedSize(472, 249);
     setFixedSize(472, 249 + menuBar()->sizeHint().height());
     ConnectMenu();
+    ConnectJobs();
 }
 
 TMainWindow::~TMainWindow() = default;
@@ -79,6 +113,100 @@ void TMainWindow::ConnectMenu() {
     });
 }
 
+void TMainWindow::ConnectJobs() {
+    QFont large = m_ui->AddBarcodesBtn->font();
+    large.setPointSize(large.pointSize() + 3);
+    for (QPushButton* b : {m_ui->AddBarcodesBtn, m_ui->ReplyBarcodeBtn, m_ui->TagsBtn}) {
+        b->setFont(large);
+        b->setAutoDefault(false);
+    }
+    QPalette link = m_ui->LastListBtn->palette();
+    link.setColor(QPalette::ButtonText, Qt::white);
+    m_ui->LastListBtn->setPalette(link);
+    QFont underlined = m_ui->LastListBtn->font();
+    underlined.setUnderline(true);
+    m_ui->LastListBtn->setFont(underlined);
+
+    BindJobButton(*m_ui->AddBarcodesBtn, {m_ui->AddBarcodestoaFile1});
+    BindJobButton(*m_ui->ReplyBarcodeBtn, {m_ui->CreateaSingleReplyMailBarcode1});
+    BindJobButton(*m_ui->TagsBtn,
+                  {m_ui->CreateandPrintTraditionalTags1, m_ui->CreateandPrintIntelligentTags1});
+    BindJobButton(*m_ui->TagSizeBtn, {m_ui->SetTagSizeandFonts1});
+    connect(m_ui->LastListBtn, &QPushButton::clicked, this, [this] { AddBarcodesToLastList(); });
+    connect(m_ui->AddBarcodestoaFile1, &QAction::changed, this,
+            [this] { m_ui->LastListBtn->setEnabled(m_ui->AddBarcodestoaFile1->isEnabled()); });
+    ShowLastList();
+}
+
+void TMainWindow::BindJobButton(QPushButton& button, const std::vector<QAction*>& commands) {
+    if (commands.size() == 1) {
+        QAction* command = commands.front();
+        connect(&button, &QPushButton::clicked, command, [command] { command->trigger(); });
+    } else {
+        auto* menu = new QMenu(&button);
+        for (QAction* command : commands) menu->addAction(command);
+        button.setMenu(menu);
+    }
+    auto follow = [&button, commands] {
+        QStringList available, why;
+        for (QAction* command : commands) {
+            if (command->isEnabled()) {
+                available << QStringLiteral("Menu: ") + MenuPath(*command);
+            } else if (!why.contains(Why(*command))) {
+                why << Why(*command);
+            }
+        }
+        button.setEnabled(!available.isEmpty());
+        button.setToolTip(available.isEmpty() ? why.join(QLatin1Char('\n'))
+                                              : available.join(QLatin1Char('\n')));
+    };
+    for (QAction* command : commands) connect(command, &QAction::changed, &button, follow);
+    follow();
+}
+
+void TMainWindow::SetUnavailable(QAction& command, const QString& why) {
+    command.setProperty(kWhyUnavailable, why);
+    command.setEnabled(false);
+    emit command.changed();  // the reason may have changed while it was disabled already
+}
+
+void TMainWindow::SetAvailable(QAction& command) {
+    command.setProperty(kWhyUnavailable, QVariant());
+    command.setEnabled(true);
+}
+
+void TMainWindow::ShowLastList() {
+    const std::string& last = m_session.Prefs().Get(PrefLine::LastListPath);
+    QPushButton& name = *m_ui->LastListBtn;
+    name.setVisible(!last.empty());
+    if (last.empty()) return;
+    const std::filesystem::path path(last);
+    name.setText(QStringLiteral("Last list: ") + QFile::decodeName(path.filename().c_str()));
+    name.setToolTip(QStringLiteral("Add barcodes to ") + QFile::decodeName(last.c_str()) +
+                    QStringLiteral(" again"));
+}
+
+void TMainWindow::showEvent(QShowEvent* event) {
+    ShowLastList();
+    QMainWindow::showEvent(event);
+}
+
+void TMainWindow::AddBarcodesToLastList() {
+    const std::filesystem::path last(m_session.Prefs().Get(PrefLine::LastListPath));
+    std::error_code ec;
+    if (last.empty() || !std::filesystem::is_regular_file(last, ec)) {
+        m_session.Ui().Message(this,
+                               QStringLiteral("Zolvane cannot find ") +
+                                   QFile::decodeName(last.c_str()) +
+                                   QStringLiteral(". It may have been moved, renamed or deleted. "
+                                                  "Choose the list again with \"Add barcodes to a "
+                                                  "mailing list\"."),
+                               MessageIcon::Warning, Beep::Warning);
+        return;
+    }
+    AddBarcodes(last);
+}
+
 void TMainWindow::EndApplication() {
     if (m_running) return;
     m_session.Terminate(0);
@@ -94,8 +222,7 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TMainWindow::PrinterSetup() {
-    if (!m_printer) m_printer = std::make_unique<QPrinter>();
-    m_session.Ui().PrinterSetup(this, *m_printer);
+    m_session.Ui().PrinterSetup(this, m_session.Printer());
 }
 
 bool TMainWindow::Preferences() {
@@ -123,23 +250,27 @@ bool TMainWindow::IMBSetup() {
     }
 }
 
-void TMainWindow::AddBarcodes() {
-    if (m_running) return;
-    const bool commandLine = m_session.Arguments().Present();
-    if (!Preferences()) return;
+lists::FlowResult TMainWindow::AddBarcodes(const std::filesystem::path& list) {
+    if (m_running) return lists::FlowResult::Failed;
+    const lists::FlowResult result = AddBarcodesFlow(list);
+    ShowLastList();
+    if (m_session.Arguments().Present()) m_session.Terminate(lists::ExitStatus(result));
+    return result;
+}
+
+lists::FlowResult TMainWindow::AddBarcodesFlow(const std::filesystem::path& list) {
+    if (!Preferences()) return lists::FlowResult::Cancelled;
     bool setUp = false;
     if (m_session.Prefs().Get(PrefLine::BarcodeKind) == "0") {
         setUp = IMBSetup();
-        if (!setUp && commandLine) {
-            m_session.Terminate(0);
-            return;
-        }
+        if (!setUp) return lists::FlowResult::Cancelled;
     }
-    if (m_session.Prefs().Get(PrefLine::BarcodeKind) != "1" && !setUp) return;
+    if (m_session.Prefs().Get(PrefLine::BarcodeKind) != "1" && !setUp)
+        return lists::FlowResult::Failed;
     m_ui->Image1->Clear(ButtonFace());
     m_ui->Image1->repaint();
-    lists::OpenMailingList(m_session, {*m_dialogs.verify, *m_dialogs.verifyImb}, *this);
-    if (commandLine) m_session.Terminate(0);
+    return lists::OpenMailingList(m_session, {*m_dialogs.verify, *m_dialogs.verifyImb}, *this,
+                                  list);
 }
 
 void TMainWindow::StartCommandLineMode() {
@@ -167,9 +298,10 @@ void TMainWindow::RunStarted(const QString& listName) {
     m_disabledForRun.clear();
     for (QAction* action : findChildren<QAction*>()) {
         if (!action->isEnabled()) continue;
-        action->setEnabled(false);
+        SetUnavailable(*action, RunInProgressReason());
         m_disabledForRun.push_back(action);
     }
+    m_ui->JobsArea->hide();
     QImage& document = m_ui->Image1->Canvas();
     document.fill(ButtonFace());
     lists::DrawDocumentPicture(document);
@@ -196,7 +328,7 @@ void TMainWindow::ShowStage(int stage) {
 void TMainWindow::RunEnded() {
     if (!m_running) return;
     m_running = false;
-    for (QAction* action : m_disabledForRun) action->setEnabled(true);
+    for (QAction* action : m_disabledForRun) SetAvailable(*action);
     m_disabledForRun.clear();
     menuBar()->setEnabled(true);
 }
@@ -208,6 +340,7 @@ void TMainWindow::Rest() {
     m_ui->TopLabel->hide();
     m_ui->BottomLabel->hide();
     m_ui->Image2->hide();
+    m_ui->JobsArea->show();
     repaint();
 }
 

@@ -1,17 +1,20 @@
 #pragma once
 
-// The main window: the menu of commands, and the pictures and labels that
-// show a barcode run at work.
+// The main window: the menu of commands, the program's jobs as large buttons
+// that run the same commands, and the pictures and labels that show a
+// barcode run at work.
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include <QMainWindow>
 
+#include "lists/add_barcodes.h"
 #include "lists/progress_display.h"
 
 class QAction;
-class QPrinter;
+class QPushButton;
 class QTimer;
 
 namespace Ui {
@@ -55,12 +58,28 @@ class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
     // or it is cancelled; true when they passed.
     bool IMBSetup();
 
-    // "Add Barcodes to a File of Addresses".
-    void AddBarcodes();
+    // "Add Barcodes to a File of Addresses", on `list` when one is given (the
+    // last list, chosen again) instead of the one chosen in the file-open
+    // dialog. A program started with a list ends afterwards, with the exit
+    // status of how the flow ended.
+    lists::FlowResult AddBarcodes(const std::filesystem::path& list = {});
     // After the splash screen, for a program started with a list to barcode.
     void StartCommandLineMode();
 
     bool RunInProgress() const { return m_running; }
+
+    // Names the last list used (prefs line 21) under the first job button,
+    // or hides the name when there is none.
+    void ShowLastList();
+
+    // A job button runs its menu command (several: a menu of them) and is
+    // enabled exactly when one of them is. A disabled command says why in
+    // the button's tooltip: the reason kept with the action (see
+    // SetUnavailable), or that it is not available yet.
+    static void BindJobButton(QPushButton& button, const std::vector<QAction*>& commands);
+    // Enables or disables a command and keeps why it is unavailable.
+    static void SetUnavailable(QAction& command, const QString& why);
+    static void SetAvailable(QAction& command);
 
     // lists::ProgressDisplay
     QWidget* Window() override { return this; }
@@ -73,16 +92,20 @@ class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
   protected:
     void closeEvent(QCloseEvent* event) override;
 
+    void showEvent(QShowEvent* event) override;
+
   private:
     void ConnectMenu();
+    void ConnectJobs();
     void PrinterSetup();
+    lists::FlowResult AddBarcodesFlow(const std::filesystem::path& list);
+    void AddBarcodesToLastList();
     QColor ButtonFace() const;
 
     std::unique_ptr<Ui::TMainWindow> m_ui;
     Session& m_session;
     Dialogs m_dialogs;
     QTimer* m_timer1;
-    std::unique_ptr<QPrinter> m_printer;
     bool m_running = false;
     std::vector<QAction*> m_disabledForRun;
     bool m_hourglass = false;

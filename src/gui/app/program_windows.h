@@ -13,6 +13,7 @@ class TVerifyIMBDlog;
 namespace zolvane::gui::app {
 
 class Session;
+class THelpWindow;
 class TIMBSetUpDlog;
 class TMainWindow;
 class TPrefDlog;
@@ -27,20 +28,24 @@ class ProgramWindows {
     // loads the settings).
     void Show();
 
+    // The help window is made last; the session shows its help pages there.
     TWelcomeDlog& Welcome() { return *m_welcome; }
     TMainWindow& Main() { return *m_main; }
     lists::TVerifyDlog& Verify() { return *m_verify; }
     TPrefDlog& Prefs() { return *m_prefs; }
     TIMBSetUpDlog& ImbSetup() { return *m_imbSetup; }
     lists::TVerifyIMBDlog& VerifyImb() { return *m_verifyImb; }
+    THelpWindow& Help() { return *m_help; }
 
   private:
+    Session& m_session;
     std::unique_ptr<TWelcomeDlog> m_welcome;
     std::unique_ptr<TMainWindow> m_main;
     std::unique_ptr<lists::TVerifyDlog> m_verify;
     std::unique_ptr<TPrefDlog> m_prefs;
     std::unique_ptr<TIMBSetUpDlog> m_imbSetup;
     std::unique_ptr<lists::TVerifyIMBDlog> m_verifyImb;
+    std::unique_ptr<THelpWindow> m_help;
 };
 
 }  // namespace zolvane::gui::app

@@ -1,11 +1,12 @@
 #include "app/qt_interaction.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -53,12 +54,25 @@ int QtInteraction::ShowModal(QDialog& dialog) {
     return dialog.exec();
 }
 
-void QtInteraction::OpenHelpPage(const QString& path) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+void QtInteraction::OpenExternalLink(const QUrl& url) {
+    QDesktopServices::openUrl(url);
+}
+
+void ConfigurePrinterSetup(QPrintDialog& dialog) {
+    // Setup only: the printer, its paper and orientation; what to print and
+    // how many copies belong to each print.
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                b->setText(QStringLiteral("OK"));
+    }
 }
 
 void QtInteraction::PrinterSetup(QWidget* parent, QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, parent);
+    QPrintDialog dialog(&printer, parent);
+    ConfigurePrinterSetup(dialog);
     dialog.exec();
 }
 

@@ -5,7 +5,13 @@
 
 #include "app/interaction.h"
 
+class QPrintDialog;
+
 namespace zolvane::gui::app {
+
+// The print dialog as the printer-setup dialog: the choices of a printer,
+// its paper and orientation, confirmed with "OK" rather than "Print".
+void ConfigurePrinterSetup(QPrintDialog& dialog);
 
 class QtInteraction final : public Interaction {
   public:
@@ -13,7 +19,7 @@ class QtInteraction final : public Interaction {
     QString OpenFile(QWidget* parent, const FileRequest& request) override;
     QString SaveFile(QWidget* parent, const FileRequest& request) override;
     int ShowModal(QDialog& dialog) override;
-    void OpenHelpPage(const QString& path) override;
+    void OpenExternalLink(const QUrl& url) override;
     void PrinterSetup(QWidget* parent, QPrinter& printer) override;
     bool PrintDialog(QWidget* parent, QPrinter& printer) override;
     void PrintPreview(QWidget* parent, QPrinter& printer,

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPrinter>
 
+#include "app/help_window.h"
 #include "app/interaction.h"
 #include "settings/lines_file.h"
 
@@ -16,6 +18,8 @@ Session::Session(std::filesystem::path dataFolder, std::filesystem::path program
       m_programFolder(std::move(programFolder)),
       m_ui(interaction),
       m_commandLine(std::move(commandLine)) {}
+
+Session::~Session() = default;
 
 void Session::LoadSettings() {
     auto loaded = settings::LoadSettings(m_dataFolder);
@@ -60,7 +64,12 @@ QString Session::HelpPagePath(std::string_view page) const {
 }
 
 void Session::OpenHelp(std::string_view page) {
-    m_ui.OpenHelpPage(HelpPagePath(page));
+    if (m_helpWindow) m_helpWindow->ShowPage(page);
+}
+
+QPrinter& Session::Printer() {
+    if (!m_printer) m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
 }
 
 void Session::Terminate(int exitCode) {

@@ -5,6 +5,7 @@
 // seam. The windows are handed a Session; nothing here is global.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,16 +15,19 @@
 #include "app/command_line.h"
 #include "settings/prefs.h"
 
+class QPrinter;
 class QWidget;
 
 namespace zolvane::gui::app {
 
 class Interaction;
+class THelpWindow;
 
 class Session {
   public:
     Session(std::filesystem::path dataFolder, std::filesystem::path programFolder,
             Interaction& interaction, CommandLine commandLine = {});
+    ~Session();
 
     const std::filesystem::path& DataFolder() const { return m_dataFolder; }
     const std::filesystem::path& ProgramFolder() const { return m_programFolder; }
@@ -50,7 +54,15 @@ class Session {
     void AddBarcodesToListThisSession();
 
     QString HelpPagePath(std::string_view page) const;
+    // Shows a help page ("fields.html", "contents.html#font") in the help
+    // window, which the program's windows hand over once it exists.
     void OpenHelp(std::string_view page);
+    void SetHelpWindow(THelpWindow* window) { m_helpWindow = window; }
+
+    // The program's one printer, made on first use. Printer Setup sets it up;
+    // every print of this program run goes to it, so the user's choice of
+    // printer, paper and orientation holds until the program ends.
+    QPrinter& Printer();
 
     // Ends the program with this status once control is back in its event
     // loop (at once, when the loop is not running yet).
@@ -67,6 +79,8 @@ class Session {
     settings::FontsLines m_fonts;
     bool m_loaded = false;
     std::optional<std::string> m_storedOutputChoice;  // prefs line 2 as prefs.dat holds it
+    THelpWindow* m_helpWindow = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
     bool m_terminated = false;
     int m_exitCode = 0;
 };

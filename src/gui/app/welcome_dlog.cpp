@@ -92,6 +92,7 @@ void TWelcomeDlog::Activate() {
         }
         return;
     }
+    emit SettingsLoaded();
     m_ui->OKBtn->setVisible(m_about);
     if (!m_about) m_timer->start();
 }

@@ -34,6 +34,8 @@ class TWelcomeDlog : public QDialog {
     // The start-up timer has hidden the splash and the program was started
     // with a list to barcode.
     void StartCommandLine();
+    // The settings have been (re)loaded from the data folder.
+    void SettingsLoaded();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -9,10 +9,12 @@
 #include "app/interaction.h"
 #include "app/look.h"
 #include "app/session.h"
+#include "lists/ascii_records.h"
 #include "lists/barcode_run.h"
 #include "lists/field_guess.h"
 #include "lists/field_id_dialog.h"
 #include "lists/identify.h"
+#include "lists/line_reader.h"
 #include "lists/progress_display.h"
 #include "lists/source.h"
 #include "settings/prefs.h"
@@ -49,22 +51,26 @@ QString ShownPath(const std::filesystem::path& path) {
     return QFile::decodeName(path.string().c_str());
 }
 
-// The list to open: the command line's, or the file-open dialog's choice
-// (remembered in prefs line 21 for next time). Empty when none.
-std::filesystem::path ChooseList(app::Session& session, QWidget* window) {
+// The list to open: the command line's, the one given, or the file-open
+// dialog's choice (remembered in prefs line 21 for next time). Empty when none.
+std::filesystem::path ChooseList(app::Session& session, QWidget* window,
+                                 const std::filesystem::path& given) {
     if (session.Arguments().Present()) return session.Arguments().ListPath();
     settings::Prefs& prefs = session.Prefs();
-    const std::string& last = prefs.Get(PrefLine::LastListPath);
-    app::FileRequest request;
-    request.title = QString::fromLatin1(kOpenTitle);
-    if (!last.empty()) request.folder = ShownPath(std::filesystem::path(last).parent_path());
-    request.filters =
-        QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Access (*.mdb *.accdb)"),
-                    QStringLiteral("Ascii (*.txt *.csv)"), QStringLiteral("dBase (*.dbf)"),
-                    QStringLiteral("Excel (*.xls *.xlsx)")};
-    const QString chosen = session.Ui().OpenFile(window, request);
-    if (chosen.isEmpty()) return {};
-    const std::filesystem::path path = PathOf(chosen);
+    const std::string last = prefs.Get(PrefLine::LastListPath);
+    std::filesystem::path path = given;
+    if (path.empty()) {
+        app::FileRequest request;
+        request.title = QString::fromLatin1(kOpenTitle);
+        if (!last.empty()) request.folder = ShownPath(std::filesystem::path(last).parent_path());
+        request.filters =
+            QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Access (*.mdb *.accdb)"),
+                        QStringLiteral("Ascii (*.txt *.csv)"), QStringLiteral("dBase (*.dbf)"),
+                        QStringLiteral("Excel (*.xls *.xlsx)")};
+        const QString chosen = session.Ui().OpenFile(window, request);
+        if (chosen.isEmpty()) return {};
+        path = PathOf(chosen);
+    }
     if (path.string() != last) {
         prefs.Put(PrefLine::LastListPath, path.string());
         session.SavePrefsOrReport(window);
@@ -91,8 +97,30 @@ class AnimationObserver final : public core::RunObserver {
     bool m_started = false;
 };
 
-void Run(app::Session& session, core::ListSource& source, const core::FieldAssignment& fields,
-         ProgressDisplay& display) {
+// A file that opened to nothing and said nothing: either no kind of list
+// fits it, or it is a list without records.
+core::Notice NothingToOpenNotice(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    bool recognised = core::KindFromExtension(path) != core::FileKind::Unknown;
+    if (!recognised) {
+        core::LineReader reader(path);
+        std::string_view first;
+        recognised =
+            reader.Next(first) && core::SniffAsciiKind(first).kind != core::FileKind::Unknown;
+    }
+    if (recognised)
+        return {"There are no records in " + name + " to add barcodes to.",
+                core::NoticeIcon::Warning, core::NoticeBeep::Warning};
+    return {"Zolvane does not recognise " + name +
+                " as a mailing list. Zolvane reads text lists (tab-, comma- or bar-delimited, or "
+                "a mail-merge file whose first line names the fields), dBase tables (.dbf), Access "
+                "databases (.mdb, .accdb) and Excel worksheets (.xls, .xlsx). See the Help for how "
+                "to save your list as a text list.",
+            core::NoticeIcon::Warning, core::NoticeBeep::Warning};
+}
+
+FlowResult Run(app::Session& session, core::ListSource& source, const core::FieldAssignment& fields,
+               ProgressDisplay& display) {
     settings::Prefs& prefs = session.Prefs();
     QWidget* window = display.Window();
     core::RunOutput output;
@@ -105,7 +133,7 @@ void Run(app::Session& session, core::ListSource& source, const core::FieldAssig
             request.filters = QStringList{QStringLiteral("text files (*.txt)")};
             request.defaultSuffix = QStringLiteral("txt");
             const QString chosen = session.Ui().SaveFile(window, request);
-            if (chosen.isEmpty()) return;
+            if (chosen.isEmpty()) return FlowResult::Cancelled;
             output.barcodesOnlyPath = PathOf(chosen);
             output.barcodesOnlyName = output.barcodesOnlyPath.string();
         } else {
@@ -128,15 +156,16 @@ void Run(app::Session& session, core::ListSource& source, const core::FieldAssig
     display.Hourglass(false);
     if (!result.completed) {
         for (const auto& failure : result.failures) ShowNotice(session, window, failure);
-        return;
+        return FlowResult::Failed;
     }
     if (!session.Arguments().NoStop())
         ShowNotice(session, window,
                    {result.summary, core::NoticeIcon::Information, core::NoticeBeep::Warning});
+    return FlowResult::Completed;
 }
 
-void OpenIdentifyAndRun(app::Session& session, const std::filesystem::path& path,
-                        const IdentificationDialogs& dialogs, ProgressDisplay& display) {
+FlowResult OpenIdentifyAndRun(app::Session& session, const std::filesystem::path& path,
+                              const IdentificationDialogs& dialogs, ProgressDisplay& display) {
     settings::Prefs& prefs = session.Prefs();
     QWidget* window = display.Window();
     display.Hourglass(true);
@@ -144,7 +173,12 @@ void OpenIdentifyAndRun(app::Session& session, const std::filesystem::path& path
         core::OpenMailingList(path, core::OpenOptions{session.Arguments().TableName()});
     if (!opened.notices.empty()) display.Hourglass(false);
     for (const auto& notice : opened.notices) ShowNotice(session, window, notice);
-    if (!opened.source) return;
+    if (!opened.source) {
+        display.Hourglass(false);
+        if (opened.notices.empty() && opened.tableChoices.empty())
+            ShowNotice(session, window, NothingToOpenNotice(path));
+        return FlowResult::Failed;
+    }
     core::ListSource& source = *opened.source;
 
     const core::FieldAssignment guess = core::GuessFields(source, prefs);
@@ -152,34 +186,54 @@ void OpenIdentifyAndRun(app::Session& session, const std::filesystem::path& path
     const bool imb = prefs.Get(PrefLine::BarcodeKind) == "0";
     FieldIdDialog& dialog = imb ? dialogs.intelligent : dialogs.postnet;
     core::IdentifyHooks hooks;
+    bool cancelled = false;
     hooks.showDialog = [&](std::vector<std::string>& memo) {
         dialog.Prepare(source);
         dialog.SetMemoLines(memo);
         const bool accepted = session.Ui().ShowModal(dialog) == QDialog::Accepted;
         memo = dialog.MemoLines();
+        cancelled = !accepted;
         return accepted;
     };
     hooks.showNotice = [&](const core::Notice& notice) { ShowNotice(session, window, notice); };
     hooks.noStop = session.Arguments().NoStop();
     const auto fields = core::IdentifyAndCheck(source, guess, prefs, hooks);
-    if (fields) Run(session, source, *fields, display);
+    if (!fields) return cancelled ? FlowResult::Cancelled : FlowResult::Failed;
+    return Run(session, source, *fields, display);
 }
 
 }  // namespace
 
-void OpenMailingList(app::Session& session, const IdentificationDialogs& dialogs,
-                     ProgressDisplay& display) {
-    const std::filesystem::path path = ChooseList(session, display.Window());
+int ExitStatus(FlowResult result) {
+    switch (result) {
+        case FlowResult::Completed:
+            return 0;
+        case FlowResult::Failed:
+            return 1;
+        case FlowResult::Cancelled:
+            break;
+    }
+    return 2;
+}
+
+FlowResult OpenMailingList(app::Session& session, const IdentificationDialogs& dialogs,
+                           ProgressDisplay& display, const std::filesystem::path& list) {
+    const std::filesystem::path path = ChooseList(session, display.Window(), list);
+    // An empty path: the file-open dialog was cancelled (or the command line
+    // named no list at all).
+    FlowResult result = session.Arguments().Present() ? FlowResult::Failed : FlowResult::Cancelled;
     if (!path.empty()) {
         try {
-            OpenIdentifyAndRun(session, path, dialogs, display);
+            result = OpenIdentifyAndRun(session, path, dialogs, display);
         } catch (const std::exception&) {
             display.RunEnded();
             display.Hourglass(false);
             ShowNotice(session, display.Window(), core::CouldNotReadNotice(path));
+            result = FlowResult::Failed;
         }
     }
     display.Rest();
+    return result;
 }
 
 }  // namespace zolvane::gui::lists

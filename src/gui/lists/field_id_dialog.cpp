@@ -1,5 +1,6 @@
 #include "lists/field_id_dialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -22,10 +23,31 @@ using zolvane::lists::FieldAssignment;
 
 namespace {
 
-QStringList Entries(const std::vector<std::string>& fields) {
+// A field's name for showing: the bytes the list holds, without the zero
+// bytes that pad a dBase name; "Field N" where the list names none.
+QString FieldName(const std::vector<std::string>& names, std::size_t i) {
+    std::string_view name = i < names.size() ? std::string_view(names[i]) : std::string_view();
+    while (!name.empty() && name.back() == '\0') name.remove_suffix(1);
+    if (text::TrimControl(name).empty()) return QStringLiteral("Field %1").arg(i + 1);
+    return app::ShownText(name);
+}
+
+// What a selector offers: the field names, or while a record is shown each
+// field's name beside its value, so that a field that is blank in this
+// record still shows where it is chosen. Only the showing is decoded; the
+// list's bytes are never changed by it.
+QStringList Entries(const std::vector<std::string>& shown, const std::vector<std::string>& names,
+                    bool record) {
     QStringList list;
-    for (const auto& f : fields)
-        list << QString::fromLatin1(f.data(), static_cast<qsizetype>(f.size()));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!record) {
+            list << FieldName(shown, i);
+        } else if (text::TrimControl(shown[i]).empty()) {
+            list << FieldName(names, i) + QStringLiteral(": (blank)");
+        } else {
+            list << FieldName(names, i) + QStringLiteral(": ") + app::ShownText(shown[i]);
+        }
+    }
     return list;
 }
 
@@ -155,6 +177,7 @@ void FieldIdDialog::Activate() {
     m_c.fileTypeLabel->setText(
         QString::fromLatin1("Format: " + m_kindLabel + " - " + line(2) + " Records"));
 
+    m_names = m_source ? m_source->FieldNames() : std::vector<std::string>();
     m_shown.assign(m_fieldCount, std::string());
     if (Browsable()) {
         m_viewed = 1;
@@ -210,11 +233,14 @@ void FieldIdDialog::ApplySettings() {
 }
 
 void FieldIdDialog::Fill() {
-    const QStringList entries = Entries(m_shown);
+    const QStringList entries = Entries(m_shown, m_names, m_viewed > 0);
     for (const FieldSelector& s : m_c.selectors) {
         s.combo->clear();
         s.combo->addItems(entries);
         Select(*s.combo, Value(s.role));
+        // The list that drops down is as wide as its longest entry.
+        QAbstractItemView& view = *s.combo->view();
+        view.setMinimumWidth(view.sizeHintForColumn(0) + 2 * view.frameWidth() + 8);
     }
 }
 
@@ -294,8 +320,8 @@ void FieldIdDialog::ShowViewedRecord() {
 void FieldIdDialog::Next() {
     if (m_viewed >= m_records) return;
     if (!ReadRecord(m_viewed + 1)) return;
-    Fill();
     ++m_viewed;
+    Fill();
     ShowViewedRecord();
     if (m_viewed == m_records) m_c.nextbtn->setEnabled(false);
     m_c.prevbtn->setEnabled(true);
@@ -307,8 +333,8 @@ void FieldIdDialog::Previous() {
     } else if (m_viewed == 1 && !Browsable()) {
         ReadFieldNames();
     }
-    Fill();
     if (m_viewed > 1 || (m_viewed == 1 && !Browsable())) --m_viewed;
+    Fill();
     ShowViewedRecord();
     m_c.nextbtn->setEnabled(true);
     m_c.prevbtn->setEnabled(!(m_viewed == 0 || (m_viewed == 1 && Browsable())));
@@ -336,6 +362,7 @@ void FieldIdDialog::done(int result) {
     }
     m_source = nullptr;
     m_shown.clear();
+    m_names.clear();
     QDialog::done(result);
 }
 

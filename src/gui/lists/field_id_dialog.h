@@ -116,6 +116,7 @@ class FieldIdDialog : public QDialog {
     std::size_t m_fieldCount = 0;
     zolvane::lists::FieldAssignment m_work;
     std::vector<std::string> m_shown;
+    std::vector<std::string> m_names;  // the list's field names, where it has them
     std::size_t m_viewed = 0;
 };
 

@@ -133,16 +133,56 @@ TEST_F(BarcodeRun, ZipAndDeliveryPointFields) {
 
 TEST_F(BarcodeRun, AutomaticSerialsWrapAndAreSaved) {
     const std::string list = "A\t12 Oak St\t973011234\r\nB\t\t\r\nC\t9 Elm St\t973020001\r\n";
-    RunOutcome run = RunOn("s.txt", list, Fields(1, -1, -1, 2, -1, -1), Imb("123456789", "999997"));
+    RunOutcome run = RunOn("s.txt", list, Fields(1, -1, -1, 2, -1, -1), Imb("912345678", "999997"));
     ASSERT_TRUE(run.result.completed);
     // 999997, then 999998 (skipped, still consumed), then the wrap to 1.
     const std::string expected = "A\t12 Oak St\t973011234\t" +
-                                 Imb("973011234", "12", "999997", "123456789") +
+                                 Imb("973011234", "12", "999997", "912345678") +
                                  "\t999997\r\nB\t\t\t\t999998\r\nC\t9 Elm St\t973020001\t" +
-                                 Imb("973020001", "09", "000001", "123456789") + "\t000001\r\n";
+                                 Imb("973020001", "09", "000001", "912345678") + "\t000001\r\n";
     EXPECT_EQ(run.list, expected);
     EXPECT_EQ(run.savedSerial, 2);
     EXPECT_EQ(run.result.counts.zipSkipped, 1u);
+    EXPECT_EQ(run.result.summary,
+              "2 barcodes have been added to s.txt.\rSerial numbers 999997 to 000001 were used."
+              "\r1 records had blank or improper zip codes and were skipped.");
+}
+
+// The summary's further sentences: the serial numbers a run with automatic
+// serials used (padded as written), and why, when no record had a ZIP+4, no
+// barcode was added.
+TEST_F(BarcodeRun, SummaryNamesTheSerialsUsedAndWhatEveryZipLacked) {
+    const char* const kCass =
+        "\rA barcode needs the full ZIP+4 code of the address. Address-matching (CASS certified) "
+        "software adds the ZIP+4 codes to a mailing list.";
+    struct Case {
+        const char* name;
+        std::string list;
+        settings::Prefs prefs;
+        std::string summary;
+    };
+    const Case cases[] = {
+        {"SixDigitMailerId", "A\t12 Oak St\t973011234\r\nB\t9 Elm St\t973020001\r\n",
+         Imb("012345", "1"),
+         "2 barcodes have been added to l.txt.\rSerial numbers 000000001 to 000000002 were used."},
+        {"SerialsFromTheList", "A\t12 Oak St\t973011234\t7\r\nB\t9 Elm St\t973020001\t8\r\n",
+         Imb("912345678", "1", "1"), "2 barcodes have been added to l.txt."},
+        {"OnlyFiveDigitZips", "A\t12 Oak St\t97301\r\nB\t9 Elm St\t97302\r\n", Postnet(),
+         std::string("0 barcodes have been added to l.txt.\r2 records had blank or improper zip "
+                     "codes and were skipped.") +
+             kCass},
+        {"OnlyFiveDigitZipsWithSerials", "A\t12 Oak St\t97301\r\nB\t9 Elm St\t97302\r\n",
+         Imb("912345678", "5"),
+         std::string("0 barcodes have been added to l.txt.\rSerial numbers 000005 to 000006 were "
+                     "used.\r2 records had blank or improper zip codes and were skipped.") +
+             kCass},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunOutcome run = RunOn("l.txt", c.list, Fields(1, -1, -1, 2, -1, -1, -1, 3), c.prefs);
+        ASSERT_TRUE(run.result.completed);
+        EXPECT_EQ(run.result.summary, c.summary);
+    }
 }
 
 TEST_F(BarcodeRun, SerialsFromTheList) {
@@ -152,12 +192,12 @@ TEST_F(BarcodeRun, SerialsFromTheList) {
         "A,12 Oak St,973011234,42\r\nB,12 Oak St,973011234,12A\r\nC,12 Oak "
         "St,973011234,1234567\r\n";
     RunOutcome run =
-        RunOn("r.txt", list, Fields(1, -1, -1, 2, -1, -1, -1, 3), Imb("123456789", "1", "1"));
+        RunOn("r.txt", list, Fields(1, -1, -1, 2, -1, -1, -1, 3), Imb("912345678", "1", "1"));
     ASSERT_TRUE(run.result.completed);
     EXPECT_EQ(run.result.counts.added, 1u);
     EXPECT_EQ(run.result.counts.serialSkipped, 2u);
     EXPECT_EQ(run.list.substr(0, run.list.find("\r\n")),
-              "A,12 Oak St,973011234,42," + Imb("973011234", "12", "000042", "123456789"));
+              "A,12 Oak St,973011234,42," + Imb("973011234", "12", "000042", "912345678"));
     EXPECT_FALSE(run.savedSerial) << "serials from the list leave the next automatic serial alone";
     EXPECT_NE(run.result.summary.find("\r2 records had blank or improper serial numbers"),
               std::string::npos);
@@ -170,9 +210,16 @@ TEST_F(BarcodeRun, BarcodesOnlyFileOfACommaList) {
     ASSERT_TRUE(run.result.completed);
     EXPECT_EQ(run.list, list) << "the list itself is not touched";
     EXPECT_EQ(ReadFileBytes(dir / "Barcode.txt"), "\"/973011234127/\"\r\n\"\"\r\n");
-    EXPECT_EQ(run.result.summary,
-              "1 barcodes for q.txt have been saved in Barcode.txt.\r1 records had blank or "
-              "improper zip codes and were skipped.");
+    EXPECT_EQ(
+        run.result.summary,
+        "1 barcodes for q.txt have been saved in Barcode.txt.\rBarcode.txt is in the folder " +
+            dir.path().string() + ".\r1 records had blank or improper zip codes and were skipped.");
+    // A name chosen in the save dialog names its folder itself.
+    RunOutput chosen{true, dir / "mine.txt", (dir / "mine.txt").string()};
+    run = RunOn("q.txt", list, Fields(1, -1, -1, 2, -1, -1), Postnet(), chosen);
+    ASSERT_TRUE(run.result.completed);
+    EXPECT_EQ(run.result.summary.substr(0, run.result.summary.find('\r')),
+              "1 barcodes for q.txt have been saved in " + (dir / "mine.txt").string() + ".");
 }
 
 TEST_F(BarcodeRun, DbaseRecordsArePatchedAndDeletedOnesLeftAlone) {
@@ -182,14 +229,14 @@ TEST_F(BarcodeRun, DbaseRecordsArePatchedAndDeletedOnesLeftAlone) {
                             {"*", "9 ELM ST", "973020001", "", ""},
                             {"9 Elm St", "973020001", "", ""}});
     RunOutcome run =
-        RunOn("t.dbf", table, Fields(0, -1, -1, 1, 2, -1, -1, 3), Imb("123456789", "41"));
+        RunOn("t.dbf", table, Fields(0, -1, -1, 1, 2, -1, -1, 3), Imb("912345678", "41"));
     ASSERT_TRUE(run.result.completed);
     ASSERT_EQ(run.list.size(), table.size());
     const std::size_t header = 32 + 4 * 32 + 1, record = 1 + 12 + 9 + 70 + 6;
     auto field = [&](const std::string& bytes, int r, std::size_t at, std::size_t width) {
         return bytes.substr(header + r * record + at, width);
     };
-    EXPECT_EQ(field(run.list, 0, 22, 70), Imb("973011234", "12", "000041", "123456789") + "     ");
+    EXPECT_EQ(field(run.list, 0, 22, 70), Imb("973011234", "12", "000041", "912345678") + "     ");
     EXPECT_EQ(field(run.list, 0, 92, 6), "000041");
     EXPECT_EQ(run.list.substr(header + record, record), table.substr(header + record, record))
         << "a deleted record is not changed";
@@ -268,7 +315,9 @@ TEST_F(BarcodeRun, SettingsThatWouldMakeWrongBarcodesAreRefused) {
     const std::string list = "A\t12 Oak St\t973011234\r\nB\t\t\r\n";
     auto periodicalWithoutCorrection = Imb("123456", "1");
     periodicalWithoutCorrection.Put(PrefLine::MailClass, "2");
-    for (const auto& prefs : {Imb("12345", "1"), Imb("123456", "0"), periodicalWithoutCorrection}) {
+    // The shipped empty mailer ID, and one that USPS never assigns.
+    for (const auto& prefs : {Imb("", "1"), Imb("000000000", "1"), Imb("12345", "1"),
+                              Imb("123456", "0"), periodicalWithoutCorrection}) {
         RunOutcome run = RunOn("l.txt", list, Fields(1, -1, -1, 2, -1, -1), prefs);
         EXPECT_FALSE(run.result.completed);
         EXPECT_EQ(run.result.failures.size(), 1u);

@@ -89,6 +89,10 @@ TEST(ShippedData, InstalledCopiesMakeASensibleFirstRun) {
     ASSERT_TRUE(SeedDataFolder(dir.path(), ZOLVANE_SOURCE_DATA));
     Prefs prefs = Prefs::Load(dir.path());
     EXPECT_EQ(prefs.Lines().size(), 22u) << "the shipped prefs.dat needs no upgrade";
+    // Intelligent Mail barcodes, and no mailer ID: the setup asks for the
+    // user's own before the first run.
+    EXPECT_EQ(prefs.Get(PrefLine::BarcodeKind), "0");
+    EXPECT_EQ(prefs.Get(PrefLine::MailerId), "");
     for (PrefLine line :
          {PrefLine::BarcodeKind, PrefLine::BarcodeOutput, PrefLine::BarcodesOnlyName}) {
         auto v = prefs.GetInt(line);
@@ -99,7 +103,9 @@ TEST(ShippedData, InstalledCopiesMakeASensibleFirstRun) {
     EXPECT_TRUE(prefs.GetInt(PrefLine::TagMailType).has_value());
     FontsLines fonts = FontsLines::Load(dir.path());
     EXPECT_EQ(fonts.Count(), 8u);
-    EXPECT_FALSE(ReadFileBytes(dir / "sample.txt").empty());
+    const std::string sample = ReadFileBytes(dir / "sample.txt");
+    EXPECT_FALSE(sample.empty());
+    EXPECT_EQ(JoinLinesCrLf(SplitLines(sample)), sample) << "every line of the copy ends in CR LF";
 }
 
 }  // namespace

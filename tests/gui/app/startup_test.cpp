@@ -120,28 +120,6 @@ TEST(StartUp, TheMenuAsListed) {
     EXPECT_EQ(menus, expected);
 }
 
-TEST(StartUp, HelpCommandsOpenTheirPagesFromTheProgramFolder) {
-    ProgramUnderTest program;
-    const std::pair<const char*, const char*> commands[] = {
-        {"TableofContents1", "contents.html"},
-        {"ForAccessFiles1", "access.html"},
-        {"ForActFIles1", "act.html"},
-        {"ForAsciiCsvMailMergeorOtherTextFiles1", "ascii.html"},
-        {"FordBaseFiles1", "dbase.html"},
-        {"ForExcelWorksheets1", "excel.html"},
-        {"ForFilemakerProFiles1", "fmp.html"},
-        {"ForOtherFileTypes1", "othersoft.html"},
-    };
-    Lines expected;
-    for (const auto& [action, page] : commands) {
-        Find<QAction>(program.windows.Main(), action).trigger();
-        const fs::path path = fs::path(ZOLVANE_PROGRAM_FOLDER) / "Help" / page;
-        expected.push_back("help: " + path.string());
-        EXPECT_TRUE(fs::exists(path)) << path;
-    }
-    EXPECT_EQ(program.ui.Shown(), expected);
-}
-
 TEST(StartUp, PrinterSetupAndExit) {
     ProgramUnderTest program;
     app::TMainWindow& main = program.windows.Main();

@@ -5,9 +5,13 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <functional>
+
 #include "app/main_window.h"
 #include "app/welcome_dlog.h"
+#include "support/dbase_builder.h"
 #include "support/program_under_test.h"
+#include "support/sample_barcodes.h"
 #include "support/widgets.h"
 
 namespace zolvane::gui::testing {
@@ -18,13 +22,19 @@ using zolvane::testing::ReadFileBytes;
 using Lines = std::vector<std::string>;
 
 const std::string kOpenTitle = "open file: Find the file that holds your mailing list:";
+const std::string kNotAssigned =
+    "Sorry, this is not a mailer ID that USPS assigns: a 9-digit mailer ID begins with 9, and a "
+    "6-digit mailer ID begins with 0 to 8. Please enter the mailer ID that USPS assigned to you.";
+// The shipped settings make Intelligent Mail barcodes; these flows are about
+// POSTNET.
+const PrefEdits kPostnet = {{PrefLine::BarcodeKind, "1"}};
 
 std::string Folder(const std::filesystem::path& p) {
     return p.parent_path().string();
 }
 
 TEST(AddBarcodesFlow, CancellingThePreferencesChangesNothing) {
-    ProgramUnderTest program;
+    ProgramUnderTest program(kPostnet);
     const std::string before = program.PrefsFileBytes();
     program.ui.Cancel("TPrefDlog", [](QDialog& d) {
         Click(d, "BarcodeType0");
@@ -36,10 +46,11 @@ TEST(AddBarcodesFlow, CancellingThePreferencesChangesNothing) {
     EXPECT_EQ(program.PrefsFileBytes(), before);
     EXPECT_EQ(program.session.Prefs().Get(PrefLine::BarcodeKind), "1");
     EXPECT_FALSE(program.session.Terminated());
+    EXPECT_FALSE(Visible(program.windows.Main(), "LastListBtn"));
 }
 
 TEST(AddBarcodesFlow, PostnetRunOnAMergeListWithTheGuessAccepted) {
-    ProgramUnderTest program;
+    ProgramUnderTest program(kPostnet);
     program.QuickAnimation();
     const auto list = program.CopyFixture("merge.txt");
     program.ui.Accept("TPrefDlog");
@@ -61,12 +72,13 @@ TEST(AddBarcodesFlow, PostnetRunOnAMergeListWithTheGuessAccepted) {
     EXPECT_FALSE(std::filesystem::exists(list.parent_path() / "zlvtemp.txt"));
     // The list's path is remembered for the next file-open dialog.
     EXPECT_EQ(program.PrefOnDisk(PrefLine::LastListPath), list.string());
+    EXPECT_EQ(Text(program.windows.Main(), "LastListBtn"), "Last list: merge.txt");
     EXPECT_EQ(program.ui.Unused(), 0u);
     EXPECT_FALSE(program.session.Terminated());
 }
 
 TEST(AddBarcodesFlow, TheFileOpenDialogStartsInTheFolderOfTheLastList) {
-    ProgramUnderTest program;
+    ProgramUnderTest program(kPostnet);
     const auto list = program.CopyFixture("merge.txt");
     program.ui.Accept("TPrefDlog");
     program.ui.ChooseFile(QString::fromStdString(list.string()));
@@ -103,12 +115,13 @@ TEST(AddBarcodesFlow, AnIntelligentSetupFailingEachCheckInTurn) {
          "USPS. "
          "(It is NOT the same as your permit number.)"},
         {"12345A", 0, "1", "Sorry, your mailer ID may only contain digits."},
-        {"123456789", 0, "",
+        {"123456789", 0, "1", kNotAssigned.c_str()},
+        {"912345678", 0, "",
          "You must fill in a starting number for the serial number assigned to each piece of "
          "mail."},
-        {"123456789", 0, "12A", "Sorry, the starting serial number may only contain digits."},
-        {"123456789", 0, "0", "Sorry, the starting serial number cannot be 0."},
-        {"123456789", 0, "1000000",
+        {"912345678", 0, "12A", "Sorry, the starting serial number may only contain digits."},
+        {"912345678", 0, "0", "Sorry, the starting serial number cannot be 0."},
+        {"912345678", 0, "1000000",
          "Sorry, if you have a 9-digit mailer ID, the starting serial number may not be larger "
          "than 999,999. If you mail more than 1 million pieces of the same mail class in a 45 day "
          "period, you must get a new 6-digit mailer ID from USPS."},
@@ -132,7 +145,7 @@ TEST(AddBarcodesFlow, AnIntelligentSetupFailingEachCheckInTurn) {
     for (const Entry& e : entries)
         if (e.message) program.ui.Accept("TIMBSetUpDlog", enter(e));
     for (const Entry& e : fixed) program.ui.Accept("TIMBSetUpDlog", enter(e));
-    program.ui.Cancel("TIMBSetUpDlog", enter(entries[6]));
+    program.ui.Cancel("TIMBSetUpDlog", enter(entries[std::size(entries) - 1]));
     program.windows.Main().AddBarcodes();
 
     Lines expected{"dialog TPrefDlog"};
@@ -145,12 +158,43 @@ TEST(AddBarcodesFlow, AnIntelligentSetupFailingEachCheckInTurn) {
                                          std::string("warning, warning beep: ") + e.message});
     expected.push_back("dialog TIMBSetUpDlog");
     EXPECT_EQ(program.ui.Shown(), expected);
-    EXPECT_EQ(onDisk, (Lines{"000000000", "12345", "12345A", "123456789", "123456789", "123456789",
-                             "123456789", "123456", "123456"}));
+    EXPECT_EQ(onDisk, (Lines{"", "12345", "12345A", "123456789", "912345678", "912345678",
+                             "912345678", "912345678", "123456", "123456"}));
     // The last values that were stored: the fixed-serial attempt.
     EXPECT_EQ(program.PrefOnDisk(PrefLine::SerialOption), "2");
     EXPECT_EQ(program.PrefOnDisk(PrefLine::FixedSerial), "");
     EXPECT_EQ(program.PrefOnDisk(PrefLine::BarcodeKind), "0");
+}
+
+// A first run on a fresh data folder, as a new user goes through it from the
+// main window's first button: Intelligent Mail barcodes are chosen, the
+// setup asks for the mailer ID and refuses the numbers USPS never assigns,
+// and with the user's own the barcodes of the shipped sample match libzint.
+TEST(AddBarcodesFlow, AFirstRunAsksForTheMailerIdAndBarcodesTheSample) {
+    ProgramUnderTest program;
+    program.QuickAnimation();
+    const auto sample = program.dataFolder / "sample.txt";
+    program.ui.Accept("TPrefDlog", [](QDialog& d) { EXPECT_EQ(Choice(d, "BarcodeType"), 0); });
+    program.ui.Accept("TIMBSetUpDlog", [](QDialog& d) { EXPECT_EQ(Text(d, "MailerID"), ""); });
+    for (const char* id : {"000000000", "912345", "123456789", "901234567"})
+        program.ui.Accept("TIMBSetUpDlog", [id](QDialog& d) { Type(d, "MailerID", id); });
+    program.ui.ChooseFile(QString::fromStdString(sample.string()));
+    program.ui.Accept("TVerifyIMBDlog");
+    Click(program.windows.Main(), "AddBarcodesBtn");
+
+    const std::string refused = "warning, warning beep: " + kNotAssigned;
+    EXPECT_EQ(program.ui.Shown(),
+              (Lines{"dialog TPrefDlog", "dialog TIMBSetUpDlog",
+                     "warning, warning beep: Sorry, your mailer ID must be a 6-digit or 9-digit "
+                     "number. It is assigned to you by USPS. (It is NOT the same as your permit "
+                     "number.)",
+                     "dialog TIMBSetUpDlog", refused, "dialog TIMBSetUpDlog", refused,
+                     "dialog TIMBSetUpDlog", refused, "dialog TIMBSetUpDlog", kOpenTitle + " []",
+                     "dialog TVerifyIMBDlog",
+                     "information, warning beep: 20 barcodes have been added to sample.txt.\n"
+                     "Serial numbers 000001 to 000020 were used."}));
+    EXPECT_EQ(program.PrefOnDisk(PrefLine::MailerId), "901234567");
+    EXPECT_EQ(zolvane::testing::SampleAgainstLibzint(ReadFileBytes(sample), "901234567"), "");
 }
 
 TEST(AddBarcodesFlow, AnIntelligentRunNumbersThePiecesAndRemembersTheNextSerial) {
@@ -159,7 +203,7 @@ TEST(AddBarcodesFlow, AnIntelligentRunNumbersThePiecesAndRemembersTheNextSerial)
     const auto list = program.CopyFixture("merge.txt");
     program.ui.Accept("TPrefDlog", [](QDialog& d) { Click(d, "BarcodeType0"); });
     program.ui.Accept("TIMBSetUpDlog", [](QDialog& d) {
-        Type(d, "MailerID", "123456789");
+        Type(d, "MailerID", "912345678");
         Click(d, "serialtype0");
         Type(d, "SerialNo", "41");
     });
@@ -174,7 +218,8 @@ TEST(AddBarcodesFlow, AnIntelligentRunNumbersThePiecesAndRemembersTheNextSerial)
     EXPECT_EQ(program.ui.Shown(),
               (Lines{"dialog TPrefDlog", "dialog TIMBSetUpDlog", kOpenTitle + " []",
                      "dialog TVerifyIMBDlog",
-                     "information, warning beep: 3 barcodes have been added to merge.txt."}));
+                     "information, warning beep: 3 barcodes have been added to merge.txt.\nSerial "
+                     "numbers 000041 to 000043 were used."}));
     EXPECT_EQ(program.PrefOnDisk(PrefLine::NextSerial), "44");
     const std::string bytes = ReadFileBytes(list);
     EXPECT_NE(bytes.find(",000041\r\n"), std::string::npos) << bytes;
@@ -185,7 +230,7 @@ TEST(AddBarcodesFlow, AnIntelligentRunNumbersThePiecesAndRemembersTheNextSerial)
 // The user clears the guess, the checks refuse it, the dialog comes back with
 // the cleared choices, and the corrected fields run.
 TEST(AddBarcodesFlow, AnIdentificationThatFailsTheChecksIsCorrected) {
-    ProgramUnderTest program;
+    ProgramUnderTest program(kPostnet);
     program.QuickAnimation();
     const auto list = program.CopyFixture("merge.txt");
     program.ui.Accept("TPrefDlog");
@@ -218,7 +263,7 @@ TEST(AddBarcodesFlow, AnIdentificationThatFailsTheChecksIsCorrected) {
 }
 
 TEST(AddBarcodesFlow, CancellingTheIdentificationLeavesTheListAlone) {
-    ProgramUnderTest program;
+    ProgramUnderTest program(kPostnet);
     const auto list = program.CopyFixture("merge.txt");
     program.ui.Accept("TPrefDlog");
     program.ui.ChooseFile(QString::fromStdString(list.string()));
@@ -230,7 +275,9 @@ TEST(AddBarcodesFlow, CancellingTheIdentificationLeavesTheListAlone) {
 }
 
 TEST(AddBarcodesFlow, BarcodesOnlyFileNamedInTheSaveDialog) {
-    ProgramUnderTest program({{PrefLine::BarcodeOutput, "1"}, {PrefLine::BarcodesOnlyName, "1"}});
+    ProgramUnderTest program({{PrefLine::BarcodeKind, "1"},
+                              {PrefLine::BarcodeOutput, "1"},
+                              {PrefLine::BarcodesOnlyName, "1"}});
     program.QuickAnimation();
     const auto list = program.CopyFixture("merge.txt");
     const auto out = program.temp / "codes.txt";
@@ -254,7 +301,9 @@ TEST(AddBarcodesFlow, BarcodesOnlyFileNamedInTheSaveDialog) {
 }
 
 TEST(AddBarcodesFlow, BarcodesOnlyFileThatCannotBeCreatedOrIsNotNamed) {
-    ProgramUnderTest program({{PrefLine::BarcodeOutput, "1"}, {PrefLine::BarcodesOnlyName, "1"}});
+    ProgramUnderTest program({{PrefLine::BarcodeKind, "1"},
+                              {PrefLine::BarcodeOutput, "1"},
+                              {PrefLine::BarcodesOnlyName, "1"}});
     program.QuickAnimation();
     const auto list = program.CopyFixture("merge.txt");
     for (const char* answer : {"", "/no/such/folder/codes.txt"}) {
@@ -275,13 +324,18 @@ TEST(AddBarcodesFlow, BarcodesOnlyFileThatCannotBeCreatedOrIsNotNamed) {
     }
 }
 
-TEST(AddBarcodesFlow, ListsThatCannotBeUsedEndWithTheirMessageOrQuietly) {
+TEST(AddBarcodesFlow, ListsThatCannotBeUsedEndWithTheirMessage) {
     struct Case {
         const char* bytes;
         Lines after;  // what follows the file-open dialog
     };
     const Case cases[] = {
-        {"ABC\r\nDEF\r\n", {}},
+        {"ABC\r\nDEF\r\n",
+         {"warning, warning beep: Zolvane does not recognise list.txt as a mailing list. Zolvane "
+          "reads text lists (tab-, comma- or bar-delimited, or a mail-merge file whose first line "
+          "names the fields), dBase tables (.dbf), Access databases (.mdb, .accdb) and Excel "
+          "worksheets (.xls, .xlsx). See the Help for how to save your list as a text list."}},
+
         {"\r\nName,Zip\r\nA,12345\r\n",
          {"warning, error beep: It looks like there are one or more blank lines at the beginning "
           "of "
@@ -291,7 +345,7 @@ TEST(AddBarcodesFlow, ListsThatCannotBeUsedEndWithTheirMessageOrQuietly) {
           "instructions on exporting your mailing list to an ascii file."}},
     };
     for (const Case& c : cases) {
-        ProgramUnderTest program;
+        ProgramUnderTest program(kPostnet);
         const auto list = program.WriteList("list.txt", c.bytes);
         program.ui.Accept("TPrefDlog");
         program.ui.ChooseFile(QString::fromStdString(list.string()));
@@ -301,6 +355,18 @@ TEST(AddBarcodesFlow, ListsThatCannotBeUsedEndWithTheirMessageOrQuietly) {
         EXPECT_EQ(program.ui.Shown(), expected) << c.bytes;
         EXPECT_EQ(ReadFileBytes(list), c.bytes);
     }
+    // A table without records.
+    ProgramUnderTest program(kPostnet);
+    const std::string empty = zolvane::testing::MakeDbase({{"NAME", 8}, {"ZIP", 9}}, {});
+    const auto table = program.WriteList("empty.dbf", empty);
+    program.ui.Accept("TPrefDlog");
+    program.ui.ChooseFile(QString::fromStdString(table.string()));
+    program.windows.Main().AddBarcodes();
+    EXPECT_EQ(program.ui.Shown(),
+              (Lines{"dialog TPrefDlog", kOpenTitle + " []",
+                     "warning, warning beep: There are no records in empty.dbf to add barcodes "
+                     "to."}));
+    EXPECT_EQ(ReadFileBytes(table), empty);
 }
 
 // Started with a list and NOSTOP: after the splash screen the preferences
@@ -310,7 +376,8 @@ TEST(AddBarcodesFlow, CommandLineWithNoStop) {
     zolvane::testing::TempDir folder;
     const auto list = folder / "LIST.TXT";
     std::filesystem::copy_file(FixturePath("merge.txt"), list);
-    ProgramUnderTest started({{PrefLine::BarcodeOutput, "1"}}, {list.string(), "nostop"});
+    ProgramUnderTest started({{PrefLine::BarcodeKind, "1"}, {PrefLine::BarcodeOutput, "1"}},
+                             {list.string(), "nostop"});
     started.QuickAnimation();
     started.ui.Accept("TPrefDlog", [](QDialog& d) { EXPECT_EQ(Choice(d, "selectFile"), 0); });
 
@@ -338,7 +405,7 @@ TEST(AddBarcodesFlow, CommandLineNoStopWithAGuessThatFailsShowsItOnceAndEnds) {
     zolvane::testing::TempDir folder;
     const auto list = folder / "names.txt";
     zolvane::testing::WriteFileBytes(list, "Name,Street,Zip\r\nA,B,C\r\nD,E,F\r\n");
-    ProgramUnderTest started({}, {list.string(), "NOSTOP"});
+    ProgramUnderTest started(kPostnet, {list.string(), "NOSTOP"});
     started.ui.Accept("TPrefDlog");
     started.windows.Main().StartCommandLineMode();
     EXPECT_EQ(
@@ -348,6 +415,7 @@ TEST(AddBarcodesFlow, CommandLineNoStopWithAGuessThatFailsShowsItOnceAndEnds) {
                "contains the 2-digit delivery point code (best) or which field contains the "
                "street address."}));
     EXPECT_TRUE(started.session.Terminated());
+    EXPECT_EQ(started.session.ExitCode(), 1);
     EXPECT_EQ(ReadFileBytes(list), "Name,Street,Zip\r\nA,B,C\r\nD,E,F\r\n");
 }
 
@@ -361,7 +429,63 @@ TEST(AddBarcodesFlow, CommandLineEndsWhenTheIntelligentSetupIsCancelled) {
     started.windows.Main().StartCommandLineMode();
     EXPECT_EQ(started.ui.Shown(), (Lines{"dialog TPrefDlog", "dialog TIMBSetUpDlog"}));
     EXPECT_TRUE(started.session.Terminated());
+    EXPECT_EQ(started.session.ExitCode(), 2);
     EXPECT_EQ(ReadFileBytes(list), ReadFileBytes(FixturePath("merge.txt")));
+}
+
+// A program started with a list tells how it went by its exit status: 0 the
+// run completed, 1 it failed or was refused, 2 the user cancelled.
+TEST(AddBarcodesFlow, CommandLineExitStatus) {
+    struct Case {
+        const char* name;
+        const char* list;  // the list's bytes; nullptr: no such file
+        const char* mode;
+        std::function<void(ScriptedInteraction&)> answers;
+        int status;
+    };
+    const char* const kMerge = "Name,Address,Zip,Zip4\r\nA,12 Oak St,97301,1234\r\n";
+    const Case cases[] = {
+        {"Completed", kMerge, "NOSTOP", [](ScriptedInteraction& ui) { ui.Accept("TPrefDlog"); }, 0},
+        {"CompletedWithTheIdentification", kMerge, "IDATA",
+         [](ScriptedInteraction& ui) {
+             ui.Accept("TPrefDlog");
+             ui.Accept("TVerifyDlog");
+         },
+         0},
+        {"PreferencesCancelled", kMerge, "NOSTOP",
+         [](ScriptedInteraction& ui) { ui.Cancel("TPrefDlog"); }, 2},
+        {"IntelligentSetupCancelled", kMerge, "NOSTOP",
+         [](ScriptedInteraction& ui) {
+             ui.Accept("TPrefDlog", [](QDialog& d) { Click(d, "BarcodeType0"); });
+             ui.Cancel("TIMBSetUpDlog");
+         },
+         2},
+        {"IdentificationCancelled", kMerge, "IDATA",
+         [](ScriptedInteraction& ui) {
+             ui.Accept("TPrefDlog");
+             ui.Cancel("TVerifyDlog");
+         },
+         2},
+        {"NoSuchList", nullptr, "NOSTOP", [](ScriptedInteraction& ui) { ui.Accept("TPrefDlog"); },
+         1},
+        {"NotAList", "ABC\r\nDEF\r\n", "NOSTOP",
+         [](ScriptedInteraction& ui) { ui.Accept("TPrefDlog"); }, 1},
+        {"GuessRefused", "Name,Street,Zip\r\nA,B,C\r\n", "NOSTOP",
+         [](ScriptedInteraction& ui) { ui.Accept("TPrefDlog"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zolvane::testing::TempDir folder;
+        const auto list = folder / "list.txt";
+        if (c.list) zolvane::testing::WriteFileBytes(list, c.list);
+        ProgramUnderTest started(kPostnet, {list.string(), c.mode});
+        started.QuickAnimation();
+        c.answers(started.ui);
+        started.windows.Main().StartCommandLineMode();
+        EXPECT_TRUE(started.session.Terminated());
+        EXPECT_EQ(started.session.ExitCode(), c.status);
+        EXPECT_EQ(started.ui.Unused(), 0u);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 
+#include "app/help_window.h"
 #include "lists/field_id_dialog.h"
 #include "lists/identify.h"
 #include "lists/source.h"
@@ -71,14 +72,16 @@ TEST(Identification, AMergeListOpensOnItsFieldNamesAndBrowsesItsRecords) {
         Click(d, "nextbtn");
         EXPECT_EQ(Browsing(d), "Record 1 prev next");
         EXPECT_EQ(Entries(d, "barcode"),
-                  Split("Margaret Ellison|1427 Maple Grove Ave|Springfield|IL|62704|3318"));
+                  Split("Name: Margaret Ellison|Address: 1427 Maple Grove Ave|City: "
+                        "Springfield|State: IL|Zip: 62704|Zip4: 3318"));
         Click(d, "nextbtn");
         Click(d, "nextbtn");
         EXPECT_EQ(Browsing(d), "Record 3 prev");
-        EXPECT_EQ(Entries(d, "dp"), Split("Linda Marquez|PO Box 1872|Bloomington|IL|61702|1872"));
+        EXPECT_EQ(Entries(d, "dp"), Split("Name: Linda Marquez|Address: PO Box 1872|City: "
+                                          "Bloomington|State: IL|Zip: 61702|Zip4: 1872"));
         Click(d, "prevbtn");
-        EXPECT_EQ(Entries(d, "dp"),
-                  Split("Thompson, Grace|88 Lakeview Dr Apt 4B|Naperville|IL|60540|7722"));
+        EXPECT_EQ(Entries(d, "dp"), Split("Name: Thompson, Grace|Address: 88 Lakeview Dr Apt "
+                                          "4B|City: Naperville|State: IL|Zip: 60540|Zip4: 7722"));
         Click(d, "prevbtn");
         Click(d, "prevbtn");
         EXPECT_EQ(Browsing(d), "Field List next");
@@ -93,26 +96,27 @@ TEST(Identification, TabAndCommaListsOpenOnTheirFirstRecord) {
     ShowDialog(program, program.windows.Verify(), two, {}, [](QDialog& d) {
         EXPECT_EQ(Text(d, "fileTypeLabel"), "Format: Ascii Tab-Delimited - 2 Records");
         EXPECT_EQ(Browsing(d), "Record 1 next");
-        EXPECT_EQ(Entries(d, "zip5"), Split("Ann|1 Main St|12345"));
+        // No field-name line: the fields are numbered.
+        EXPECT_EQ(Entries(d, "zip5"), Split("Field 1: Ann|Field 2: 1 Main St|Field 3: 12345"));
         Click(d, "nextbtn");
         EXPECT_EQ(Browsing(d), "Record 2 prev");
-        EXPECT_EQ(Entries(d, "zip5"), Split("Bob|2 Elm St|23456"));
+        EXPECT_EQ(Entries(d, "zip5"), Split("Field 1: Bob|Field 2: 2 Elm St|Field 3: 23456"));
         Click(d, "prevbtn");
         EXPECT_EQ(Browsing(d), "Record 1 next");
-        EXPECT_EQ(Entries(d, "zip5"), Split("Ann|1 Main St|12345"));
+        EXPECT_EQ(Entries(d, "zip5"), Split("Field 1: Ann|Field 2: 1 Main St|Field 3: 12345"));
     });
     // One ZIP code alone: a list of one field and one record.
     const auto one = program.WriteList("one.txt", "12345-6789\r\n");
     ShowDialog(program, program.windows.Verify(), one, {}, [](QDialog& d) {
         EXPECT_EQ(Text(d, "fileTypeLabel"), "Format: Ascii Tab-Delimited - 1 Records");
         EXPECT_EQ(Browsing(d), "Record 1");
-        EXPECT_EQ(Entries(d, "zip9"), Split("12345-6789"));
+        EXPECT_EQ(Entries(d, "zip9"), Split("Field 1: 12345-6789"));
     });
     const auto comma = program.WriteList("list.csv", "\"Ann\",12345\r\n\"Bob\",23456\r\n");
     ShowDialog(program, program.windows.Verify(), comma, {}, [](QDialog& d) {
         EXPECT_EQ(Text(d, "fileTypeLabel"), "Format: Ascii Comma-Delimited - 2 Records");
         EXPECT_EQ(Browsing(d), "Record 1 next");
-        EXPECT_EQ(Entries(d, "zip9"), Split("Ann|12345"));
+        EXPECT_EQ(Entries(d, "zip9"), Split("Field 1: Ann|Field 2: 12345"));
     });
 }
 
@@ -127,10 +131,10 @@ TEST(Identification, ADbaseTableShowsItsFieldsThenRecordsAtTheirWidths) {
         EXPECT_EQ(Entries(d, "zip9"), Split("NAME|ZIP|BARCODE"));
         EXPECT_FALSE(Visible(d, "barcodeBlank"));
         Click(d, "nextbtn");
-        EXPECT_EQ(Entries(d, "zip9"), Split("Ann     |12345|              "));
+        EXPECT_EQ(Entries(d, "zip9"), Split("NAME: Ann     |ZIP: 12345|BARCODE: (blank)"));
         Click(d, "nextbtn");
         EXPECT_EQ(Browsing(d), "Record 2 prev");
-        EXPECT_EQ(Entries(d, "zip9"), Split("Bob     |23456|              "));
+        EXPECT_EQ(Entries(d, "zip9"), Split("NAME: Bob     |ZIP: 23456|BARCODE: (blank)"));
         Click(d, "prevbtn");
         Click(d, "prevbtn");
         EXPECT_EQ(Browsing(d), "Field List next");
@@ -220,18 +224,51 @@ TEST(Identification, TheMemoCarriesTheChoicesBackEvenOnCancel) {
               (Lines{"Ascii Merge", list.string(), "3", "6", "1", "-1", "-1", "4", "-1", "-1"}));
 }
 
-TEST(Identification, HelpOpensTheFieldsPageAndTheDialogStays) {
+TEST(Identification, HelpOpensTheFieldsPageInTheHelpWindowAndTheDialogStays) {
     ProgramUnderTest program;
     const auto list = program.CopyFixture("merge.txt");
-    ShowDialog(program, program.windows.VerifyImb(), list, {}, [](QDialog& d) {
-        Click(d, "HelpBtn");
-        EXPECT_TRUE(d.isVisible());
+    for (gui::lists::FieldIdDialog* dialog :
+         {static_cast<gui::lists::FieldIdDialog*>(&program.windows.Verify()),
+          static_cast<gui::lists::FieldIdDialog*>(&program.windows.VerifyImb())}) {
+        program.windows.Help().hide();
+        ShowDialog(program, *dialog, list, {}, [&](QDialog& d) {
+            Click(d, "HelpBtn");
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(program.windows.Help().isVisible());
+            EXPECT_EQ(program.windows.Help().Source(),
+                      QUrl::fromLocalFile(QString::fromStdString(
+                          (std::filesystem::path(ZOLVANE_PROGRAM_FOLDER) / "Help" / "fields.html")
+                              .string())));
+        });
+    }
+    EXPECT_EQ(program.ui.Shown(), (Lines{"dialog TVerifyDlog", "dialog TVerifyIMBDlog"}))
+        << "no browser";
+}
+
+// While a record is shown each field's name stands beside its value, so a
+// chosen field that is blank in this record still shows as chosen. Text
+// that is UTF-8 shows as such, other bytes as Latin-1; the list's bytes are
+// left exactly as they were.
+TEST(Identification, RecordsShowFieldNamesBesideTheirValues) {
+    ProgramUnderTest program;
+    const std::string utf8 =
+        "Name,Address,Zip,Zip4\r\nJos\xC3\xA9 Pe\xC3\xB1\x61,12 Oak St,97301,\r\n"
+        "Ren\xE9\x65 Fa\xFF,9 Elm St,97302,0001\r\n";
+    const auto list = program.WriteList("accents.txt", utf8);
+    FieldAssignment given;
+    given.zip5 = 2;
+    given.zip4 = 3;
+    ShowDialog(program, program.windows.Verify(), list, given, [](QDialog& d) {
+        EXPECT_EQ(Entries(d, "zip4"), Split("Name|Address|Zip|Zip4"));
+        Click(d, "nextbtn");
+        EXPECT_EQ(Selected(d, "zip4"), 3);
+        EXPECT_EQ(SelectedText(d, "zip4"), "Zip4: (blank)");
+        EXPECT_EQ(Entries(d, "address").value(0), QString::fromUtf8("Name: Jos\u00e9 Pe\u00f1a"));
+        Click(d, "nextbtn");
+        EXPECT_EQ(Entries(d, "address").value(0), QString::fromUtf8("Name: Ren\u00e9e Fa\u00ff"));
+        EXPECT_EQ(SelectedText(d, "zip4"), "Zip4: 0001");
     });
-    EXPECT_EQ(
-        program.ui.Shown(),
-        (Lines{"dialog TVerifyIMBDlog",
-               "help: " + (std::filesystem::path(ZOLVANE_PROGRAM_FOLDER) / "Help" / "fields.html")
-                              .string()}));
+    EXPECT_EQ(zolvane::testing::ReadFileBytes(list), utf8);
 }
 
 // Which selectors the intelligent dialog shows, by where the barcodes go
@@ -310,7 +347,7 @@ TEST(IntelligentIdentification, OelsNotUsedShowNotNeeded) {
         EXPECT_EQ(SelectedText(d, "OEL"), "** not needed **");
         Click(d, "nextbtn");
         EXPECT_EQ(Selected(d, "OEL"), -1);
-        EXPECT_EQ(Entries(d, "OEL").value(0), "Margaret Ellison");
+        EXPECT_EQ(Entries(d, "OEL").value(0), "Name: Margaret Ellison");
     });
     EXPECT_EQ(shown.chosen.oel, -1);
     // "** not needed **" stands in the first place: picking the first field

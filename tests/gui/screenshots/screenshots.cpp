@@ -1,7 +1,8 @@
 // Pictures of the program's windows as the X server shows them, for
-// tools/screenshots.sh: the main window at rest and during a run, the splash
-// screen, the preferences, the intelligent setup and both identification
-// dialogs on a sample list.
+// tools/screenshots.sh: the main window at rest (with its job buttons and the
+// last list) and during a run, the splash screen, the preferences, the
+// intelligent setup, both identification dialogs on a sample list and the
+// help window.
 
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/help_window.h"
 #include "app/imb_setup_dlog.h"
 #include "app/look.h"
 #include "app/main_window.h"
@@ -89,6 +91,7 @@ int main(int argc, char** argv) {
     bool ok = true;
 
     auto& main = windows.Main();
+    session.Prefs().Put(PrefLine::LastListPath, list.string());
     main.show();
     gui::app::CentreOnScreen(main);
     ok &= Grab(main, folder, "main-window.png");
@@ -106,7 +109,7 @@ int main(int argc, char** argv) {
     ok &= Grab(windows.Prefs(), folder, "preferences.png");
     windows.Prefs().reject();
 
-    session.Prefs().Put(PrefLine::MailerId, "123456789");
+    session.Prefs().Put(PrefLine::MailerId, "901234567");
     windows.ImbSetup().Load(session.Prefs());
     ok &= Grab(windows.ImbSetup(), folder, "imb-setup.png");
     windows.ImbSetup().reject();
@@ -115,5 +118,8 @@ int main(int argc, char** argv) {
     session.Prefs().Put(PrefLine::BarcodeKind, "0");
     session.Prefs().Put(PrefLine::Oels, "t");
     ok &= GrabIdentification(session, windows.VerifyImb(), list, folder, "identification-imb.png");
+
+    windows.Help().ShowPage("contents.html");
+    ok &= Grab(windows.Help(), folder, "help.png");
     return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPrinter>
+#include <QUrl>
 
 namespace zolvane::gui::testing {
 
@@ -70,12 +71,13 @@ int ScriptedInteraction::ShowModal(QDialog& dialog) {
     return dialog.result();
 }
 
-void ScriptedInteraction::OpenHelpPage(const QString& path) {
-    m_shown.push_back("help: " + path.toStdString());
+void ScriptedInteraction::OpenExternalLink(const QUrl& url) {
+    m_shown.push_back("browser: " + url.toString().toStdString());
 }
 
-void ScriptedInteraction::PrinterSetup(QWidget*, QPrinter&) {
+void ScriptedInteraction::PrinterSetup(QWidget*, QPrinter& printer) {
     m_shown.push_back("printer setup");
+    if (m_printerChoice) m_printerChoice(printer);
 }
 
 void ScriptedInteraction::Print(std::function<void(QPrinter&)> act, bool accept) {

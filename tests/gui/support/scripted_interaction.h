@@ -35,7 +35,7 @@ class ScriptedInteraction final : public app::Interaction {
     //   "dialog TPrefDlog"
     //   "warning, warning beep: <text>"  (also "error", "information"; "no beep")
     //   "open file: <title> [<folder>]", "save file: <title> [<folder>]"
-    //   "help: <path>", "printer setup"
+    //   "browser: <url>", "printer setup"
     //   "print dialog: pages A-B, N copies", "print preview"
     const std::vector<std::string>& Shown() const { return m_shown; }
     void ClearShown() { m_shown.clear(); }
@@ -47,7 +47,11 @@ class ScriptedInteraction final : public app::Interaction {
     QString OpenFile(QWidget* parent, const app::FileRequest& request) override;
     QString SaveFile(QWidget* parent, const app::FileRequest& request) override;
     int ShowModal(QDialog& dialog) override;
-    void OpenHelpPage(const QString& path) override;
+    void OpenExternalLink(const QUrl& url) override;
+    // The user's choices in the printer setup, made on the printer it shows.
+    void OnPrinterSetup(std::function<void(QPrinter&)> choose) {
+        m_printerChoice = std::move(choose);
+    }
     void PrinterSetup(QWidget* parent, QPrinter& printer) override;
     bool PrintDialog(QWidget* parent, QPrinter& printer) override;
     void PrintPreview(QWidget* parent, QPrinter& printer,
@@ -66,6 +70,7 @@ class ScriptedInteraction final : public app::Interaction {
 
     std::deque<DialogAnswer> m_dialogs;
     std::deque<QString> m_files;
+    std::function<void(QPrinter&)> m_printerChoice;
     struct PrintAnswer {
         std::function<void(QPrinter&)> act;
         bool accept;

@@ -4,11 +4,17 @@
 // would: clicks, typing, picks in drop-down lists.
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
 #include <QStringList>
 #include <QWidget>
+
+// Test failures show texts as texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace zolvane::gui::testing {
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "settings/data_folder.h"
+#include "settings/prefs.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,9 +32,15 @@ TEST(CommandLineUnderX, EnterOnThePreferencesBarcodesTheListAndTheProgramEnds) {
     zolvane::testing::TempDir temp;
     const fs::path list = temp / "members.txt";
     fs::copy_file(fs::path(ZOLVANE_GUI_FIXTURES) / "merge.txt", list);
+    // A data folder as a fresh start makes it, set to POSTNET barcodes.
+    const fs::path data = temp / "data";
+    zolvane::settings::SeedDataFolder(data, fs::path(ZOLVANE_GUI_PROGRAM).parent_path());
+    auto prefs = zolvane::settings::Prefs::Load(data);
+    prefs.Put(zolvane::settings::PrefLine::BarcodeKind, "1");
+    prefs.Save(data);
     const fs::path log = temp / "log.txt";
     const std::string command =
-        "env -u QT_QPA_PLATFORM ZOLVANE_DATA_DIR=" + Quoted((temp / "data").string()) +
+        "env -u QT_QPA_PLATFORM ZOLVANE_DATA_DIR=" + Quoted(data.string()) +
         " LSAN_OPTIONS=" + Quoted(std::string("suppressions=") + ZOLVANE_LSAN_SUPPRESSIONS) +
         " xvfb-run -a -s '-screen 0 1024x768x24' " + Quoted(ZOLVANE_X11_DRIVER) +
         " Preferences Return 60 -- " + Quoted(ZOLVANE_GUI_PROGRAM) + " " + Quoted(list.string()) +
