@@ -59,7 +59,7 @@ settings::Prefs Prefs(const char* kind) {
     p.Put(PrefLine::BarcodeKind, kind);
     p.Put(PrefLine::BarcodeOutput, "0");
     p.Put(PrefLine::FrameBar, "/");
-    p.Put(PrefLine::MailerId, "123456789");
+    p.Put(PrefLine::MailerId, "901234567");
     p.Put(PrefLine::NextSerial, "1000");
     p.Put(PrefLine::MailClass, "0");
     p.Put(PrefLine::ImbService, "1");
