@@ -2,8 +2,9 @@
 # Pictures of the desktop program's windows as an X server shows them: the
 # main window at rest (its job buttons and the last list) and during a run,
 # the splash screen, the preferences, the intelligent barcode setup, both
-# field identification dialogs on a sample list and the help window, one PNG
-# file each.
+# field identification dialogs on a sample list, the help window, the mail
+# type (traditional and intelligent), tag, tag fonts and printer calibration
+# dialogs, and a print preview of a full sheet of tags, one PNG file each.
 #
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, BUILD_DIR/screenshots)
 set -eu

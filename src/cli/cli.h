@@ -13,6 +13,10 @@
 
 #include "settings/prefs.h"
 
+namespace zolvane::tags {
+struct TagSheet;
+}
+
 namespace zolvane::cli {
 
 inline constexpr int kExitOk = 0;
@@ -62,5 +66,11 @@ int RunBarcode(std::vector<std::string> args, Context& context);
 int RunSettings(std::vector<std::string> args, Context& context);
 int RunDecode(std::vector<std::string> args, Context& context);
 int RunRead(std::vector<std::string> args, Context& context);
+int RunTags(std::vector<std::string> args, Context& context);
+
+// Writes the sheet's pages, ten rows to a US Letter page laid out for a
+// printer of `dpi`, to the PDF file: whole, or not at all. The message on
+// failure, empty when written.
+std::string WriteTagsPdf(const tags::TagSheet& sheet, int dpi, const std::filesystem::path& pdf);
 
 }  // namespace zolvane::cli

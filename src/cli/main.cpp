@@ -46,6 +46,23 @@ Usage:
       Shows the settings, or changes them with the checks of the desktop
       program's preferences and intelligent barcode setup, and saves them.
       For example: zolvane-cli settings barcode-kind=imb mailer-id=123456789
+  zolvane-cli tags (--traditional | --intelligent) [options] --pdf FILE ROWS
+      Barcoded tray and sack tags, ten to a US Letter page, as the desktop
+      program prints them. ROWS is a file (- for standard input) with one tag
+      per line, fields separated by tabs: the top line (destination and ZIP
+      code), the contents choice as the desktop program lists it (such as
+      5-Digit Scheme), the carrier route or scheme letter, the tray/sack
+      number (intelligent tags); the last two may be left out. An empty line
+      leaves its place on the page blank. The rows are checked as the tag
+      dialog checks them; the first problem is reported and nothing written.
+        --mail-type NAME   FLA, SLM, PFN, DSE, BFC ... (the mail type dialog's
+                           names, any case; default: your settings)
+        --news             Periodicals as News (otherwise Per)
+        --origin TEXT      mailer city and state   } default: your settings,
+        --company TEXT     mailer company          } nothing is saved
+        --mailer-id ID     USPS mailer ID          }
+        --dpi N            the printer resolution the page is laid out for
+                           (default 600)
 
   zolvane-cli decode LETTERS
       What an Intelligent Mail barcode's 65 letters hold: prints TRACKING
@@ -108,6 +125,7 @@ int main(int argc, char** argv) {
         if (command == "dp") return RunDp(args, context);
         if (command == "barcode") return RunBarcode(args, context);
         if (command == "settings") return RunSettings(args, context);
+        if (command == "tags") return RunTags(args, context);
         if (command == "decode") return RunDecode(args, context);
         if (command == "read") return RunRead(args, context);
         throw UsageError{"unknown command '" + command + "'. Try 'zolvane-cli --help'."};

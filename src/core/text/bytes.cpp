@@ -15,4 +15,14 @@ std::optional<std::int64_t> ParseInteger(std::string_view s) {
     return value;
 }
 
+std::vector<std::string> SplitAt(std::string_view s, char separator) {
+    std::vector<std::string> pieces;
+    for (;;) {
+        const std::size_t at = s.find(separator);
+        pieces.emplace_back(s.substr(0, at));
+        if (at == std::string_view::npos) return pieces;
+        s.remove_prefix(at + 1);
+    }
+}
+
 }  // namespace zolvane::text

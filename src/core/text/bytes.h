@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zolvane::text {
 
@@ -42,6 +43,10 @@ constexpr std::string_view TrimControl(std::string_view s) {
     while (!s.empty() && isCtl(s.back())) s.remove_suffix(1);
     return s;
 }
+
+// The pieces between the separators: "a\t\tb" gives "a", "", "b"; an empty
+// text gives one empty piece.
+std::vector<std::string> SplitAt(std::string_view s, char separator);
 
 // A decimal integer: optional blanks around, an optional sign, then digits.
 // Empty when the text holds no such number or it does not fit.

@@ -19,6 +19,8 @@
 #include "lists/verify_imb_dlog.h"
 #include "settings/prefs.h"
 #include "settings/setup_checks.h"
+#include "tags/calibrate_dlog.h"
+#include "tags/tag_flow.h"
 #include "ui_main_window.h"
 
 namespace zolvane::gui::app {
@@ -110,6 +112,24 @@ void TMainWindow::ConnectMenu() {
     AddBarcodeFontItem(*m_ui->InstructionsHelp1, m_session, this);
     connect(m_ui->About1, &QAction::triggered, this, [this] {
         if (m_dialogs.welcome) m_dialogs.welcome->ShowAbout();
+    });
+    ConnectTagMenu();
+}
+
+void TMainWindow::ConnectTagMenu() {
+    auto tags = [this](zolvane::tags::TagKind kind) {
+        if (m_dialogs.mailType && m_dialogs.tags)
+            tags::RunTagFlow(m_session, {*m_dialogs.mailType, *m_dialogs.tags}, kind, this);
+    };
+    connect(m_ui->CreateandPrintTraditionalTags1, &QAction::triggered, this,
+            [tags] { tags(zolvane::tags::TagKind::Traditional); });
+    connect(m_ui->CreateandPrintIntelligentTags1, &QAction::triggered, this,
+            [tags] { tags(zolvane::tags::TagKind::Intelligent); });
+    connect(m_ui->SetTagSizeandFonts1, &QAction::triggered, this, [this] {
+        if (m_dialogs.labelFonts) tags::SetTagFonts(m_session, *m_dialogs.labelFonts, this);
+    });
+    connect(m_ui->CalibratePrinter1, &QAction::triggered, this, [this] {
+        if (m_dialogs.calibrate) tags::CalibratePrinter(m_session, *m_dialogs.calibrate, this);
     });
 }
 

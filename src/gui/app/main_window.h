@@ -26,6 +26,13 @@ class TVerifyDlog;
 class TVerifyIMBDlog;
 }  // namespace zolvane::gui::lists
 
+namespace zolvane::gui::tags {
+class TCalibrateDlog;
+class TLabelFontsDlg;
+class TmailclassDlog;
+class TtagsDlog;
+}  // namespace zolvane::gui::tags
+
 namespace zolvane::gui::app {
 
 class Session;
@@ -42,6 +49,10 @@ class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
         TIMBSetUpDlog* imbSetup = nullptr;
         lists::TVerifyDlog* verify = nullptr;
         lists::TVerifyIMBDlog* verifyImb = nullptr;
+        tags::TmailclassDlog* mailType = nullptr;
+        tags::TtagsDlog* tags = nullptr;
+        tags::TLabelFontsDlg* labelFonts = nullptr;
+        tags::TCalibrateDlog* calibrate = nullptr;
     };
 
     explicit TMainWindow(Session& session, QWidget* parent = nullptr);
@@ -97,6 +108,7 @@ class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
   private:
     void ConnectMenu();
     void ConnectJobs();
+    void ConnectTagMenu();
     void PrinterSetup();
     lists::FlowResult AddBarcodesFlow(const std::filesystem::path& list);
     void AddBarcodesToLastList();

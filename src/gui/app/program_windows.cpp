@@ -9,6 +9,10 @@
 #include "app/welcome_dlog.h"
 #include "lists/verify_dlog.h"
 #include "lists/verify_imb_dlog.h"
+#include "tags/calibrate_dlog.h"
+#include "tags/label_fonts_dlg.h"
+#include "tags/mail_class_dlog.h"
+#include "tags/tags_dlog.h"
 
 namespace zolvane::gui::app {
 
@@ -20,10 +24,17 @@ ProgramWindows::ProgramWindows(Session& session)
       m_prefs(std::make_unique<TPrefDlog>()),
       m_imbSetup(std::make_unique<TIMBSetUpDlog>()),
       m_verifyImb(std::make_unique<lists::TVerifyIMBDlog>(session)),
+      m_mailType(std::make_unique<tags::TmailclassDlog>()),
+      m_tags(std::make_unique<tags::TtagsDlog>(
+          session, *m_mailType, [&session]() -> QPrinter& { return session.Printer(); })),
+      m_labelFonts(std::make_unique<tags::TLabelFontsDlg>()),
+      m_calibrate(std::make_unique<tags::TCalibrateDlog>(
+          session, [&session]() -> QPrinter& { return session.Printer(); })),
       m_help(std::make_unique<THelpWindow>(session)) {
     session.SetHelpWindow(m_help.get());
-    m_main->SetDialogs(
-        {m_welcome.get(), m_prefs.get(), m_imbSetup.get(), m_verify.get(), m_verifyImb.get()});
+    m_main->SetDialogs({m_welcome.get(), m_prefs.get(), m_imbSetup.get(), m_verify.get(),
+                        m_verifyImb.get(), m_mailType.get(), m_tags.get(), m_labelFonts.get(),
+                        m_calibrate.get()});
     QObject::connect(m_welcome.get(), &TWelcomeDlog::StartCommandLine, m_main.get(),
                      &TMainWindow::StartCommandLineMode);
     QObject::connect(m_welcome.get(), &TWelcomeDlog::SettingsLoaded, m_main.get(),

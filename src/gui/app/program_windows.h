@@ -10,6 +10,13 @@ class TVerifyDlog;
 class TVerifyIMBDlog;
 }  // namespace zolvane::gui::lists
 
+namespace zolvane::gui::tags {
+class TCalibrateDlog;
+class TLabelFontsDlg;
+class TmailclassDlog;
+class TtagsDlog;
+}  // namespace zolvane::gui::tags
+
 namespace zolvane::gui::app {
 
 class Session;
@@ -35,6 +42,10 @@ class ProgramWindows {
     TPrefDlog& Prefs() { return *m_prefs; }
     TIMBSetUpDlog& ImbSetup() { return *m_imbSetup; }
     lists::TVerifyIMBDlog& VerifyImb() { return *m_verifyImb; }
+    tags::TmailclassDlog& MailType() { return *m_mailType; }
+    tags::TtagsDlog& Tags() { return *m_tags; }
+    tags::TLabelFontsDlg& LabelFonts() { return *m_labelFonts; }
+    tags::TCalibrateDlog& Calibrate() { return *m_calibrate; }
     THelpWindow& Help() { return *m_help; }
 
   private:
@@ -45,6 +56,10 @@ class ProgramWindows {
     std::unique_ptr<TPrefDlog> m_prefs;
     std::unique_ptr<TIMBSetUpDlog> m_imbSetup;
     std::unique_ptr<lists::TVerifyIMBDlog> m_verifyImb;
+    std::unique_ptr<tags::TmailclassDlog> m_mailType;
+    std::unique_ptr<tags::TtagsDlog> m_tags;
+    std::unique_ptr<tags::TLabelFontsDlg> m_labelFonts;
+    std::unique_ptr<tags::TCalibrateDlog> m_calibrate;
     std::unique_ptr<THelpWindow> m_help;
 };
 

@@ -79,7 +79,9 @@ TEST(MainWindowJobs, EachButtonFollowsAndRunsItsMenuCommands) {
         EXPECT_EQ(button.text(), job.text);
         std::vector<QAction*> commands;
         for (const char* name : job.commands) commands.push_back(&Find<QAction>(main, name));
-        const bool available = job.commands.front() == std::string("AddBarcodestoaFile1");
+        // Every job but the single reply barcode is in this version.
+        const bool available =
+            job.commands.front() != std::string("CreateaSingleReplyMailBarcode1");
         EXPECT_EQ(button.isEnabled(), available);
         if (!available) {
             EXPECT_EQ(Tip(main, job.button), kNotYet);
@@ -142,8 +144,9 @@ TEST(MainWindowJobs, ARunHidesAndDisablesTheJobs) {
     EXPECT_TRUE(Enabled(main, "AddBarcodesBtn"));
     EXPECT_EQ(Tip(main, "AddBarcodesBtn"),
               "Menu: Barcodes for Addresses > Add Barcodes to a File of Addresses");
-    EXPECT_FALSE(Enabled(main, "TagSizeBtn"));
-    EXPECT_EQ(Tip(main, "TagSizeBtn"), kNotYet);
+    EXPECT_TRUE(Enabled(main, "TagSizeBtn"));
+    EXPECT_EQ(Tip(main, "TagSizeBtn"), "Menu: Barcoded Tray/Sack Tags > Set Tag Size and Fonts");
+    EXPECT_FALSE(Enabled(main, "ReplyBarcodeBtn"));
 }
 
 TEST(MainWindowJobs, TheLastListIsNamedAndRunsTheFlowOnIt) {

@@ -107,11 +107,11 @@ TEST(StartUp, TheMenuAsListed) {
         menus.push_back(items);
     }
     const std::vector<Lines> expected = {
-        {"File", "  Printer Setup", "  -", "  E&xit [Ctrl+E]"},
+        {"File", "  Printer Setup", "  Calibrate Printer...", "  -", "  E&xit [Ctrl+E]"},
         {"Barcodes for Addresses", "  Add Barcodes to a File of Addresses",
          "  Create a Single Reply Mail Barcode (later)"},
-        {"Barcoded Tray/Sack Tags", "  Create and Print Traditional Tags (later)",
-         "  Create and Print Intelligent Tags (later)", "  Set Tag Size and Fonts (later)"},
+        {"Barcoded Tray/Sack Tags", "  Create and Print Traditional Tags",
+         "  Create and Print Intelligent Tags", "  Set Tag Size and Fonts"},
         {"Instructions/Help", "  Table of Contents", "  > Step-by-Step", "    For Access Files",
          "    For Act! FIles", "    For Ascii, Csv, Mail Merge or Other Text Files ",
          "    For dBase Files", "    For Excel Worksheets", "    For Filemaker Pro Files",
@@ -143,7 +143,8 @@ TEST(StartUp, ClosingTheMainWindowEndsTheProgramExceptDuringARun) {
     EXPECT_FALSE(Find<QAction>(main, "AddBarcodestoaFile1").isEnabled());
     main.RunEnded();
     EXPECT_TRUE(Find<QAction>(main, "Exit1").isEnabled());
-    EXPECT_FALSE(Find<QAction>(main, "SetTagSizeandFonts1").isEnabled());
+    EXPECT_TRUE(Find<QAction>(main, "SetTagSizeandFonts1").isEnabled());
+    EXPECT_FALSE(Find<QAction>(main, "CreateaSingleReplyMailBarcode1").isEnabled());
     EXPECT_TRUE(main.close());
     EXPECT_TRUE(program.session.Terminated());
 }

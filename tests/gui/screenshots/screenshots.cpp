@@ -1,16 +1,21 @@
 // Pictures of the program's windows as the X server shows them, for
 // tools/screenshots.sh: the main window at rest (with its job buttons and the
 // last list) and during a run, the splash screen, the preferences, the
-// intelligent setup, both identification dialogs on a sample list and the
-// help window.
+// intelligent setup, both identification dialogs on a sample list, the help
+// window, the tag dialogs, the printer calibration and a print preview of a
+// full sheet of tags.
 
 #include <cstdio>
 #include <filesystem>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,7 +35,13 @@
 #include "lists/source.h"
 #include "lists/verify_dlog.h"
 #include "lists/verify_imb_dlog.h"
+#include "print/page_painter.h"
+#include "print/print_jobs.h"
 #include "settings/data_folder.h"
+#include "tags/calibrate_dlog.h"
+#include "tags/label_fonts_dlg.h"
+#include "tags/mail_class_dlog.h"
+#include "tags/tags_dlog.h"
 
 namespace {
 
@@ -65,6 +76,39 @@ bool GrabIdentification(gui::app::Session& session, gui::lists::FieldIdDialog& d
     dialog.SetMemoLines(lists::TransferMemoLines(*opened.source, guess, dialog.IsIntelligent()));
     const bool ok = Grab(dialog, folder, name);
     dialog.reject();
+    return ok;
+}
+
+// Ten tags of intelligent mail, as a user fills them in.
+void FillTags(gui::tags::TtagsDlog& dialog) {
+    const char* const kRows[][3] = {
+        {"DALLAS TX 75201", "5-Digit", "42"},        {"AUSTIN TX 78701", "3-Digit", "43"},
+        {"HOUSTON TX 77002", "AADC", "44"},          {"NEW YORK NY 10001", "Mixed AADC", "45"},
+        {"BOSTON MA 02101", "5-Digit Scheme", "46"}, {"SEATTLE WA 98101", "5-Digit", "47"},
+        {"DENVER CO 80202", "3-Digit", "48"},        {"MIAMI FL 33101", "AADC", "49"},
+        {"CHICAGO IL 60601", "5-Digit", "50"},       {"PHOENIX AZ 85001", "Mixed AADC", "51"},
+    };
+    for (int n = 1; n <= 10; ++n) {
+        const auto& row = kRows[n - 1];
+        const QString number = QString::number(n);
+        dialog.findChild<QLineEdit*>(QStringLiteral("dest") + number)->setText(row[0]);
+        auto* contents = dialog.findChild<QComboBox*>(QStringLiteral("contents") + number);
+        contents->setCurrentIndex(contents->findText(QString::fromLatin1(row[1])));
+        dialog.findChild<QLineEdit*>(QStringLiteral("tray") + number)->setText(row[2]);
+    }
+}
+
+bool GrabTagPreview(const gui::tags::TtagsDlog& dialog, const QString& folder) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter* target) {
+        gui::print::QtTextMetrics metrics(target->resolution(), target);
+        const auto device = gui::print::DeviceOf(*target);
+        gui::print::PaintPages(*target, {tags::PrintTags(dialog.Sheet(), 0, device, metrics)});
+    });
+    preview.resize(640, 740);
+    const bool ok = Grab(preview, folder, "tag-print-preview.png");
+    preview.reject();
     return ok;
 }
 
@@ -121,5 +165,32 @@ int main(int argc, char** argv) {
 
     windows.Help().ShowPage("contents.html");
     ok &= Grab(windows.Help(), folder, "help.png");
+
+    session.Prefs().Put(PrefLine::TagMailType, "3");
+    session.Prefs().Put(PrefLine::TagMailerName, "ACME MAILING");
+    session.Prefs().Put(PrefLine::TagMailerCityState, "AUSTIN TX");
+    session.Prefs().Put(PrefLine::MailerId, "123456");
+    windows.MailType().Configure(tags::TagKind::Traditional);
+    windows.MailType().Preset(session.Prefs());
+    ok &= Grab(windows.MailType(), folder, "mail-type.png");
+    windows.MailType().reject();
+    windows.MailType().Configure(tags::TagKind::Intelligent);
+    ok &= Grab(windows.MailType(), folder, "mail-type-intelligent.png");
+    windows.MailType().reject();
+
+    windows.Tags().Configure(tags::TagKind::Intelligent, 8);
+    windows.Tags().Prepare();
+    FillTags(windows.Tags());
+    ok &= Grab(windows.Tags(), folder, "tags.png");
+    ok &= GrabTagPreview(windows.Tags(), folder);
+    windows.Tags().reject();
+
+    windows.LabelFonts().Load(session.Fonts());
+    ok &= Grab(windows.LabelFonts(), folder, "label-fonts.png");
+    windows.LabelFonts().reject();
+
+    windows.Calibrate().Load({});
+    ok &= Grab(windows.Calibrate(), folder, "calibrate-printer.png");
+    windows.Calibrate().reject();
     return ok ? 0 : 1;
 }
