@@ -64,6 +64,7 @@ int RunPostnet(std::vector<std::string> args, Context& context);
 int RunDp(std::vector<std::string> args, Context& context);
 int RunBarcode(std::vector<std::string> args, Context& context);
 int RunSettings(std::vector<std::string> args, Context& context);
+int RunReply(std::vector<std::string> args, Context& context);
 int RunDecode(std::vector<std::string> args, Context& context);
 int RunRead(std::vector<std::string> args, Context& context);
 int RunTags(std::vector<std::string> args, Context& context);

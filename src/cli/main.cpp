@@ -42,6 +42,23 @@ Usage:
                                  zip9 barcode dp oel serial, 0-based field
                                  positions, -1 for none
         --table NAME             the table or sheet of a database or workbook
+  zolvane-cli reply [--postnet] [--type TYPE] [--confirm] [--mailer-id ID]
+                    ZIP [DP] [--pdf FILE] [--svg FILE]
+      The single reply-mail barcode, as the desktop program's "Create a Single
+      Reply Mail Barcode" makes it: the barcode characters for the Zolvbars12
+      font. ZIP is the ZIP+4 (12345-6789 or 123456789); DP the 2-digit delivery
+      point, which Permit, Courtesy and Metered Reply need and Business and
+      Qualified Business Reply do not take. Nothing is saved to the settings.
+        --postnet                a POSTNET barcode (default: Intelligent Mail)
+        --type TYPE              business (default), qualified, permit,
+                                 courtesy or metered
+        --confirm                the piece uses the Confirm service
+        --mailer-id ID           6 or 9 digits (default: the one in your
+                                 settings)
+        --pdf FILE               the page "Print Code" prints: US Letter, the
+                                 bars one inch from the left and top
+        --svg FILE               the barcode alone at its true printed size,
+                                 with the USPS clear zone, for a card designer
   zolvane-cli settings [NAME=VALUE ...]
       Shows the settings, or changes them with the checks of the desktop
       program's preferences and intelligent barcode setup, and saves them.
@@ -125,6 +142,7 @@ int main(int argc, char** argv) {
         if (command == "dp") return RunDp(args, context);
         if (command == "barcode") return RunBarcode(args, context);
         if (command == "settings") return RunSettings(args, context);
+        if (command == "reply") return RunReply(args, context);
         if (command == "tags") return RunTags(args, context);
         if (command == "decode") return RunDecode(args, context);
         if (command == "read") return RunRead(args, context);

@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "cli.h"
+#include "page_pdf.h"
 #include "tags/tag_page.h"
 
 #ifdef ZOLVANE_CLI_PDF
-#include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,24 +22,6 @@ namespace zolvane::cli {
 #ifdef ZOLVANE_CLI_PDF
 
 namespace {
-
-// Qt's notes about the desktop (no runtime folder, no session bus) mean
-// nothing to a script.
-void QuietQt(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "zolvane-cli tags: %s\n", message.toLocal8Bit().constData());
-}
-
-// Fonts need a running Qt; without a display its offscreen platform serves.
-void StartQt() {
-    if (QGuiApplication::instance()) return;
-    qInstallMessageHandler(QuietQt);
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "zolvane-cli";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 bool PaintPdf(const tags::TagSheet& sheet, int dpi, const QString& file) {
     QPdfWriter writer(file);
@@ -62,21 +44,10 @@ bool PaintPdf(const tags::TagSheet& sheet, int dpi, const QString& file) {
 }  // namespace
 
 std::string WriteTagsPdf(const tags::TagSheet& sheet, int dpi, const std::filesystem::path& pdf) {
-    StartQt();
-    std::filesystem::path temporary = pdf;
-    temporary += ".zlvnew";
-    const QString name = QString::fromLocal8Bit(temporary.c_str());
-    std::error_code error;
-    if (!PaintPdf(sheet, dpi, name) || std::filesystem::file_size(temporary, error) == 0) {
-        std::filesystem::remove(temporary, error);
-        return "cannot write the PDF file '" + pdf.string() + "'.";
-    }
-    std::filesystem::rename(temporary, pdf, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return "cannot write the PDF file '" + pdf.string() + "'.";
-    }
-    return {};
+    StartQtForPdf();
+    return WritePdfFile(pdf, [&](const std::filesystem::path& temporary) {
+        return PaintPdf(sheet, dpi, QString::fromLocal8Bit(temporary.c_str()));
+    });
 }
 
 #else

@@ -51,4 +51,14 @@ std::string ZintImbLetters(std::string_view tracking, std::string_view routing) 
     return letters;
 }
 
+std::string ZintPostnetBars(std::string_view digits) {
+    ZintEncoder zint(BARCODE_POSTNET);
+    const auto rows = zint.Rows(digits);
+    if (rows.size() != 2) return {};
+    std::string bars;
+    for (std::size_t col = 0; col < rows[0].size(); col += 2)
+        bars += rows[0][col] == '1' ? 'L' : 'S';
+    return bars;
+}
+
 }  // namespace zolvane::testing

@@ -36,4 +36,8 @@ std::string RandomDigits(std::mt19937& rng, std::size_t count);
 // libzint refuses the input.
 std::string ZintImbLetters(std::string_view tracking, std::string_view routing);
 
+// libzint's POSTNET bars for the digits (it adds the check digit and the
+// frame bars): "L" full bar, "S" half bar.
+std::string ZintPostnetBars(std::string_view digits);
+
 }  // namespace zolvane::testing

@@ -168,7 +168,8 @@ ImbError MakeIMB(std::string_view zip, std::string_view dp, std::string_view oel
     if (zip.size() == 5 || (zip.size() == 9 && dp.size() <= 2)) {
         std::memcpy(routing, zip.data(), zip.size());
         routingSize = zip.size();
-        if (zip.size() == 9) {
+        // An empty delivery point may have no storage at all; memcpy takes none.
+        if (zip.size() == 9 && !dp.empty()) {
             std::memcpy(routing + 9, dp.data(), dp.size());
             routingSize += dp.size();
         }

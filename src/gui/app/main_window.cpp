@@ -17,6 +17,7 @@
 #include "lists/add_barcodes.h"
 #include "lists/verify_dlog.h"
 #include "lists/verify_imb_dlog.h"
+#include "reply/single_dlog.h"
 #include "settings/prefs.h"
 #include "settings/setup_checks.h"
 #include "tags/calibrate_dlog.h"
@@ -89,12 +90,15 @@ TMainWindow::~TMainWindow() = default;
 
 void TMainWindow::SetDialogs(const Dialogs& dialogs) {
     m_dialogs = dialogs;
+    if (dialogs.single) SetAvailable(*m_ui->CreateaSingleReplyMailBarcode1);
 }
 
 void TMainWindow::ConnectMenu() {
     connect(m_ui->PrinterSetup1, &QAction::triggered, this, [this] { PrinterSetup(); });
     connect(m_ui->Exit1, &QAction::triggered, this, [this] { EndApplication(); });
     connect(m_ui->AddBarcodestoaFile1, &QAction::triggered, this, [this] { AddBarcodes(); });
+    connect(m_ui->CreateaSingleReplyMailBarcode1, &QAction::triggered, this,
+            [this] { SingleReplyBarcode(); });
     const std::pair<QAction*, const char*> pages[] = {
         {m_ui->TableofContents1, "contents.html"},
         {m_ui->ForAccessFiles1, "access.html"},
@@ -243,6 +247,11 @@ void TMainWindow::closeEvent(QCloseEvent* event) {
 
 void TMainWindow::PrinterSetup() {
     m_session.Ui().PrinterSetup(this, m_session.Printer());
+}
+
+void TMainWindow::SingleReplyBarcode() {
+    if (m_running || !m_dialogs.single) return;
+    m_session.Ui().ShowModal(*m_dialogs.single);
 }
 
 bool TMainWindow::Preferences() {

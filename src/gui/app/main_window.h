@@ -26,6 +26,10 @@ class TVerifyDlog;
 class TVerifyIMBDlog;
 }  // namespace zolvane::gui::lists
 
+namespace zolvane::gui::reply {
+class TsingleDlog;
+}
+
 namespace zolvane::gui::tags {
 class TCalibrateDlog;
 class TLabelFontsDlg;
@@ -53,6 +57,7 @@ class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
         tags::TtagsDlog* tags = nullptr;
         tags::TLabelFontsDlg* labelFonts = nullptr;
         tags::TCalibrateDlog* calibrate = nullptr;
+        reply::TsingleDlog* single = nullptr;
     };
 
     explicit TMainWindow(Session& session, QWidget* parent = nullptr);
@@ -74,6 +79,8 @@ class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
     // dialog. A program started with a list ends afterwards, with the exit
     // status of how the flow ended.
     lists::FlowResult AddBarcodes(const std::filesystem::path& list = {});
+    // "Create a Single Reply Mail Barcode".
+    void SingleReplyBarcode();
     // After the splash screen, for a program started with a list to barcode.
     void StartCommandLineMode();
 

@@ -9,6 +9,7 @@
 #include "app/welcome_dlog.h"
 #include "lists/verify_dlog.h"
 #include "lists/verify_imb_dlog.h"
+#include "reply/single_dlog.h"
 #include "tags/calibrate_dlog.h"
 #include "tags/label_fonts_dlg.h"
 #include "tags/mail_class_dlog.h"
@@ -21,6 +22,7 @@ ProgramWindows::ProgramWindows(Session& session)
       m_welcome(std::make_unique<TWelcomeDlog>(session)),
       m_main(std::make_unique<TMainWindow>(session)),
       m_verify(std::make_unique<lists::TVerifyDlog>(session)),
+      m_single(std::make_unique<reply::TsingleDlog>(session)),
       m_prefs(std::make_unique<TPrefDlog>()),
       m_imbSetup(std::make_unique<TIMBSetUpDlog>()),
       m_verifyImb(std::make_unique<lists::TVerifyIMBDlog>(session)),
@@ -34,7 +36,7 @@ ProgramWindows::ProgramWindows(Session& session)
     session.SetHelpWindow(m_help.get());
     m_main->SetDialogs({m_welcome.get(), m_prefs.get(), m_imbSetup.get(), m_verify.get(),
                         m_verifyImb.get(), m_mailType.get(), m_tags.get(), m_labelFonts.get(),
-                        m_calibrate.get()});
+                        m_calibrate.get(), m_single.get()});
     QObject::connect(m_welcome.get(), &TWelcomeDlog::StartCommandLine, m_main.get(),
                      &TMainWindow::StartCommandLineMode);
     QObject::connect(m_welcome.get(), &TWelcomeDlog::SettingsLoaded, m_main.get(),

@@ -10,6 +10,10 @@ class TVerifyDlog;
 class TVerifyIMBDlog;
 }  // namespace zolvane::gui::lists
 
+namespace zolvane::gui::reply {
+class TsingleDlog;
+}
+
 namespace zolvane::gui::tags {
 class TCalibrateDlog;
 class TLabelFontsDlg;
@@ -39,6 +43,7 @@ class ProgramWindows {
     TWelcomeDlog& Welcome() { return *m_welcome; }
     TMainWindow& Main() { return *m_main; }
     lists::TVerifyDlog& Verify() { return *m_verify; }
+    reply::TsingleDlog& Single() { return *m_single; }
     TPrefDlog& Prefs() { return *m_prefs; }
     TIMBSetUpDlog& ImbSetup() { return *m_imbSetup; }
     lists::TVerifyIMBDlog& VerifyImb() { return *m_verifyImb; }
@@ -53,6 +58,7 @@ class ProgramWindows {
     std::unique_ptr<TWelcomeDlog> m_welcome;
     std::unique_ptr<TMainWindow> m_main;
     std::unique_ptr<lists::TVerifyDlog> m_verify;
+    std::unique_ptr<reply::TsingleDlog> m_single;
     std::unique_ptr<TPrefDlog> m_prefs;
     std::unique_ptr<TIMBSetUpDlog> m_imbSetup;
     std::unique_ptr<lists::TVerifyIMBDlog> m_verifyImb;

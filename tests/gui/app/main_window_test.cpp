@@ -79,9 +79,8 @@ TEST(MainWindowJobs, EachButtonFollowsAndRunsItsMenuCommands) {
         EXPECT_EQ(button.text(), job.text);
         std::vector<QAction*> commands;
         for (const char* name : job.commands) commands.push_back(&Find<QAction>(main, name));
-        // Every job but the single reply barcode is in this version.
-        const bool available =
-            job.commands.front() != std::string("CreateaSingleReplyMailBarcode1");
+        // Every job is in this version.
+        const bool available = true;
         EXPECT_EQ(button.isEnabled(), available);
         if (!available) {
             EXPECT_EQ(Tip(main, job.button), kNotYet);
@@ -137,7 +136,7 @@ TEST(MainWindowJobs, ARunHidesAndDisablesTheJobs) {
     EXPECT_FALSE(Visible(main, "JobsArea"));
     EXPECT_FALSE(Enabled(main, "AddBarcodesBtn"));
     EXPECT_EQ(Tip(main, "AddBarcodesBtn"), kRunning);
-    EXPECT_EQ(Tip(main, "ReplyBarcodeBtn"), kNotYet);
+    EXPECT_EQ(Tip(main, "ReplyBarcodeBtn"), kRunning);
     main.RunEnded();
     main.Rest();
     EXPECT_TRUE(Visible(main, "JobsArea"));
@@ -146,7 +145,7 @@ TEST(MainWindowJobs, ARunHidesAndDisablesTheJobs) {
               "Menu: Barcodes for Addresses > Add Barcodes to a File of Addresses");
     EXPECT_TRUE(Enabled(main, "TagSizeBtn"));
     EXPECT_EQ(Tip(main, "TagSizeBtn"), "Menu: Barcoded Tray/Sack Tags > Set Tag Size and Fonts");
-    EXPECT_FALSE(Enabled(main, "ReplyBarcodeBtn"));
+    EXPECT_TRUE(Enabled(main, "ReplyBarcodeBtn"));
 }
 
 TEST(MainWindowJobs, TheLastListIsNamedAndRunsTheFlowOnIt) {

@@ -109,7 +109,7 @@ TEST(StartUp, TheMenuAsListed) {
     const std::vector<Lines> expected = {
         {"File", "  Printer Setup", "  Calibrate Printer...", "  -", "  E&xit [Ctrl+E]"},
         {"Barcodes for Addresses", "  Add Barcodes to a File of Addresses",
-         "  Create a Single Reply Mail Barcode (later)"},
+         "  Create a Single Reply Mail Barcode"},
         {"Barcoded Tray/Sack Tags", "  Create and Print Traditional Tags",
          "  Create and Print Intelligent Tags", "  Set Tag Size and Fonts"},
         {"Instructions/Help", "  Table of Contents", "  > Step-by-Step", "    For Access Files",
@@ -144,7 +144,7 @@ TEST(StartUp, ClosingTheMainWindowEndsTheProgramExceptDuringARun) {
     main.RunEnded();
     EXPECT_TRUE(Find<QAction>(main, "Exit1").isEnabled());
     EXPECT_TRUE(Find<QAction>(main, "SetTagSizeandFonts1").isEnabled());
-    EXPECT_FALSE(Find<QAction>(main, "CreateaSingleReplyMailBarcode1").isEnabled());
+    EXPECT_TRUE(Find<QAction>(main, "CreateaSingleReplyMailBarcode1").isEnabled());
     EXPECT_TRUE(main.close());
     EXPECT_TRUE(program.session.Terminated());
 }

@@ -2,8 +2,9 @@
 // tools/screenshots.sh: the main window at rest (with its job buttons and the
 // last list) and during a run, the splash screen, the preferences, the
 // intelligent setup, both identification dialogs on a sample list, the help
-// window, the tag dialogs, the printer calibration and a print preview of a
-// full sheet of tags.
+// window, the tag dialogs, the printer calibration, a print preview of a
+// full sheet of tags, and the reply barcode dialog with an Intelligent Mail
+// and a POSTNET barcode.
 
 #include <cstdio>
 #include <filesystem>
@@ -37,6 +38,7 @@
 #include "lists/verify_imb_dlog.h"
 #include "print/page_painter.h"
 #include "print/print_jobs.h"
+#include "reply/single_dlog.h"
 #include "settings/data_folder.h"
 #include "tags/calibrate_dlog.h"
 #include "tags/label_fonts_dlg.h"
@@ -76,6 +78,22 @@ bool GrabIdentification(gui::app::Session& session, gui::lists::FieldIdDialog& d
     dialog.SetMemoLines(lists::TransferMemoLines(*opened.source, guess, dialog.IsIntelligent()));
     const bool ok = Grab(dialog, folder, name);
     dialog.reject();
+    return ok;
+}
+
+// The reply dialog opened on the kind and reply type, with the boxes typed in.
+bool GrabReply(gui::app::Session& session, QDialog& dialog, const char* kind, const char* type,
+               const std::vector<std::pair<const char*, const char*>>& boxes, const QString& folder,
+               const char* name) {
+    session.Prefs().Put(PrefLine::ReplyKind, kind);
+    session.Prefs().Put(PrefLine::ReplyType, type);
+    session.Prefs().Put(PrefLine::MailerId, "123456");
+    dialog.show();
+    Settle(100);
+    for (const auto& [box, text] : boxes)
+        dialog.findChild<QLineEdit*>(QString::fromLatin1(box))->setText(QString::fromLatin1(text));
+    const bool ok = Grab(dialog, folder, name);
+    dialog.hide();
     return ok;
 }
 
@@ -192,5 +210,11 @@ int main(int argc, char** argv) {
     windows.Calibrate().Load({});
     ok &= Grab(windows.Calibrate(), folder, "calibrate-printer.png");
     windows.Calibrate().reject();
+
+    ok &= GrabReply(session, windows.Single(), "0", "0", {{"Zip", "12345"}, {"Zip4", "6789"}},
+                    folder, "reply-imb.png");
+    ok &=
+        GrabReply(session, windows.Single(), "1", "2",
+                  {{"Zip", "12345"}, {"Zip4", "6789"}, {"dp", "01"}}, folder, "reply-postnet.png");
     return ok ? 0 : 1;
 }
