@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,10 @@
 #include "lists/access/table_def.h"
 #include "lists/ascii_records.h"
 #include "lists/dbase_format.h"
+#include "lists/dbase_source.h"
 #include "lists/line_reader.h"
+#include "lists/record_reader.h"
+#include "lists/source.h"
 #include "text/bytes.h"
 
 namespace zolvane::fuzz {
@@ -84,6 +89,39 @@ inline bool Contains(std::string_view s, char c) {
     return s.find(c) != std::string_view::npos;
 }
 
+inline bool HasCurlyQuote(std::string_view s) {
+    return Contains(s, '\xD2') || Contains(s, '\xD3');
+}
+
+// A field value as a quoted field writes it: every double quote doubled.
+inline std::string Doubled(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out;
+}
+
+inline std::string WithoutLineEnds(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
+}
+
+// The records a record reader with this buffer size gives for fd.
+inline std::vector<std::string> ReaderRecords(int fd, lists::FileKind kind, std::size_t bufferSize,
+                                              bool& failed) {
+    ::lseek(fd, 0, SEEK_SET);
+    lists::RecordReader reader(lists::LineReader::ForDescriptor(fd, bufferSize), kind);
+    std::vector<std::string> records;
+    std::string_view record;
+    while (reader.Next(record)) records.emplace_back(record);
+    failed = reader.Failed();
+    return records;
+}
+
 // The lines a reader with this buffer size gives for fd, read from the start.
 inline std::vector<std::string> ReaderLines(int fd, std::size_t bufferSize, bool& failed) {
     ::lseek(fd, 0, SEEK_SET);
@@ -93,6 +131,66 @@ inline std::vector<std::string> ReaderLines(int fd, std::size_t bufferSize, bool
     while (reader.Next(line)) lines.emplace_back(line);
     failed = reader.Failed();
     return lines;
+}
+
+// The bytes as a list of this kind: its records come out the same whatever
+// the reader's buffer size; a comma-kind record ends only outside a quoted
+// field (the last may end with the file); only the line ends between records
+// are left out; the other kinds give one record per line.
+inline Failure Records(lists::FileKind kind, std::string_view bytes) {
+    if (!lists::IsTextKind(kind) || bytes.size() >= lists::kLongestTextRecord) return nullptr;
+    const int fd = MemoryFile(bytes);
+    if (fd < 0) return nullptr;
+    bool failedSmall = false, failedWhole = false;
+    const auto small = ReaderRecords(fd, kind, 1 + bytes.size() % 7, failedSmall);
+    const auto whole = ReaderRecords(fd, kind, lists::LineReader::kDefaultBufferSize, failedWhole);
+    ::close(fd);
+    ZOLVANE_FUZZ_CHECK(!failedSmall && !failedWhole);
+    ZOLVANE_FUZZ_CHECK(small == whole);
+    std::string joined;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        joined += whole[i];
+        if (lists::IsCommaKind(kind) && i + 1 < whole.size())
+            ZOLVANE_FUZZ_CHECK(!lists::ContinuesPastLineEnd(lists::ScanCommaText(whole[i])));
+    }
+    ZOLVANE_FUZZ_CHECK(WithoutLineEnds(joined) == WithoutLineEnds(bytes));
+    if (!lists::IsCommaKind(kind)) ZOLVANE_FUZZ_CHECK(whole == ReferenceLines(bytes));
+    return nullptr;
+}
+
+// The bytes as a dBase table opened from a file, the way the program opens
+// one: a table it cannot read gives a notice; one it can gives every record
+// to a pass that only reads.
+inline Failure DbaseFile(std::string_view bytes) {
+    const int fd = MemoryFile(bytes);
+    if (fd < 0) return nullptr;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    lists::OpenResult opened = lists::OpenDbaseList(path);
+    Failure failure = nullptr;
+    auto check = [&](bool ok, Failure what) {
+        if (!ok && !failure) failure = what;
+    };
+    if (!opened.source) {
+        check(opened.notices.size() <= 1, "fuzz_bodies.h: a table gave more than one notice");
+    } else {
+        lists::ListSource& source = *opened.source;
+        check(source.FieldNames().size() == source.FieldCount(), "fuzz_bodies.h: field names");
+        check(source.GuessSamples().size() == 3, "fuzz_bodies.h: three samples");
+        std::vector<std::string> viewed;
+        check(source.ReadForView(1, viewed), "fuzz_bodies.h: the first record is viewed");
+        lists::PassOptions options;
+        options.intoList = false;
+        auto pass = source.StartPass(options);
+        lists::PassRecord record;
+        std::size_t read = 0;
+        while (pass->Next(record)) ++read;
+        check(pass->Error().empty(), "fuzz_bodies.h: a pass over a whole table fails");
+        check(read == source.RecordCount(), "fuzz_bodies.h: a pass reads every record");
+        check(pass->Commit(), "fuzz_bodies.h: a pass that only read commits");
+    }
+    ::close(fd);
+    return failure;
 }
 
 }  // namespace detail
@@ -147,7 +245,8 @@ inline Failure TextKind(const std::uint8_t* data, std::size_t size) {
 }
 
 // Byte 0 picks the kind and the field count, byte 1 where the barcode and the
-// serial go; the rest is one line.
+// serial go; the rest is one record (which may hold line breaks), and also a
+// whole list of that kind.
 inline Failure SplitRecord(const std::uint8_t* data, std::size_t size) {
     using lists::FileKind;
     if (size < 2) return nullptr;
@@ -163,24 +262,36 @@ inline Failure SplitRecord(const std::uint8_t* data, std::size_t size) {
     const lists::AddedText added{barcode, serial, writeSerial};
     const std::string_view line(reinterpret_cast<const char*>(data) + 2, size - 2);
 
+    const lists::BarEnding bars = lists::BarEndingOf(line);
+
     std::vector<std::string> fields;
     lists::SplitRecord(kind, n, line, fields);
     ZOLVANE_FUZZ_CHECK(fields.size() == n);
     std::size_t total = 0;
     for (const std::string& f : fields) {
         total += f.size();
-        ZOLVANE_FUZZ_CHECK(line.find(f) != std::string_view::npos);
+        // A quoted field reads a doubled quote as one.
+        ZOLVANE_FUZZ_CHECK(
+            line.find(f) != std::string_view::npos ||
+            (lists::IsCommaKind(kind) && line.find(detail::Doubled(f)) != std::string_view::npos));
         if (lists::IsTabOrBarKind(kind))
             ZOLVANE_FUZZ_CHECK(!detail::Contains(f, '\t') && !detail::Contains(f, '|'));
         if (lists::IsCommaKind(kind))
-            ZOLVANE_FUZZ_CHECK(!detail::Contains(f, ',') || !detail::HasQuoteChar(f));
+            ZOLVANE_FUZZ_CHECK(!detail::Contains(f, ',') || !detail::HasCurlyQuote(f));
         if (!lists::IsTextKind(kind)) ZOLVANE_FUZZ_CHECK(f.empty());
     }
+    // Reading only the first fields gives those fields and nothing else.
+    std::vector<std::string> part;
+    lists::SplitRecordPart(kind, n, n / 2, line, part);
+    ZOLVANE_FUZZ_CHECK(part.size() == n);
+    for (std::size_t i = 0; i < n; ++i)
+        ZOLVANE_FUZZ_CHECK(part[i] == (i < n / 2 ? fields[i] : std::string()));
     ZOLVANE_FUZZ_CHECK(total <= line.size());
     if (lists::IsTabOrBarKind(kind)) {
         const std::size_t present = lists::CountFieldsInLine(FileKind::AsciiTab, line);
         for (std::size_t i = present; i < n; ++i) ZOLVANE_FUZZ_CHECK(fields[i].empty());
     }
+    if (const Failure failure = detail::Records(kind, line)) return failure;
 
     // A list left over from a wider record gives the same fields.
     std::vector<std::string> reused(n + 3, std::string(20, 'x'));
@@ -188,7 +299,7 @@ inline Failure SplitRecord(const std::uint8_t* data, std::size_t size) {
     ZOLVANE_FUZZ_CHECK(reused == fields);
 
     std::string out;
-    lists::WriteRecordLine(kind, line, fields, added, placement, out);
+    lists::WriteRecordLine(kind, line, fields, added, placement, out, bars);
     if (!lists::IsTextKind(kind)) {
         ZOLVANE_FUZZ_CHECK(out.empty());
     } else {
@@ -214,7 +325,8 @@ inline Failure SplitRecord(const std::uint8_t* data, std::size_t size) {
                 if (lists::IsTabOrBarKind(kind) && !e.empty() && e.front() == '"' &&
                     e.back() == '"')
                     splitsBack = false;
-                if (quoted && detail::HasQuoteChar(e)) splitsBack = false;
+                // A quoted field keeps a double quote (doubled), not a curly one.
+                if (quoted && detail::HasCurlyQuote(e)) splitsBack = false;
                 if (lists::IsCommaKind(kind) && !quoted &&
                     (detail::Contains(e, ',') || (!e.empty() && lists::IsQuoteChar(e.front()))))
                     splitsBack = false;
@@ -223,7 +335,8 @@ inline Failure SplitRecord(const std::uint8_t* data, std::size_t size) {
                 std::vector<std::string> again;
                 lists::SplitRecord(kind, entries.size(), written, again);
                 ZOLVANE_FUZZ_CHECK(again == entries);
-                ZOLVANE_FUZZ_CHECK(lists::CountFieldsInLine(kind, written) == entries.size() ||
+                ZOLVANE_FUZZ_CHECK(lists::CountFieldsInLine(kind, written, bars) ==
+                                       entries.size() ||
                                    lists::IsCommaKind(kind));
             }
         }
@@ -247,8 +360,11 @@ inline Failure SplitRecord(const std::uint8_t* data, std::size_t size) {
 // read as the sample and patched field by field.
 inline Failure Dbase(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    if (const Failure failure = detail::DbaseFile(bytes)) return failure;
     lists::DbaseHeader header;
     const lists::DbaseError error = lists::ParseDbaseHeader(bytes, size, header);
+    if (error == lists::DbaseError::None)
+        ZOLVANE_FUZZ_CHECK(lists::DbaseRecordCount(bytes) == header.recordCount);
     if (size >= 32) {
         const std::size_t recordLength = data[10] | data[11] << 8;
         ZOLVANE_FUZZ_CHECK((error == lists::DbaseError::RecordTooLong) ==

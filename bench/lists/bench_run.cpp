@@ -120,7 +120,9 @@ int RunCase(const fs::path& list, const std::string& mode) {
     output.barcodesOnlyPath = list.parent_path() / "Barcode.txt";
     output.barcodesOnlyName = "Barcode.txt";
     lists::RunHooks hooks;
-    hooks.saveNextSerial = [](std::int64_t) { return std::string(); };
+    // The serial numbers come from a prefs.dat beside the list, under its lock.
+    prefs.Save(list.parent_path());
+    lists::UseSharedSerials(hooks, list.parent_path(), prefs);
     auto result = lists::RunBarcodes(*opened.source, fields, prefs, output, hooks);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -56,7 +56,40 @@ void ApplyFields(const std::string& items, FieldAssignment& a, std::size_t field
             throw UsageError{"the field position in '" + item + "' must be -1 (none) or 0 to " +
                              std::to_string(fieldCount - 1) + "."};
         a.*(role->member) = static_cast<int>(*n);
+        // Naming a field is choosing it: the run may write over what it holds.
+        if (role->member == &FieldAssignment::barcode) a.barcodeChosen = true;
+        if (role->member == &FieldAssignment::serial) a.serialChosen = true;
     }
+}
+
+// "fields: zip9=2 (ZIP), address=1 (STREET), barcode added at the end": the
+// fields the run uses, so that a batch user sees what was guessed.
+std::string FieldsUsed(const FieldAssignment& a, lists::ListSource& source,
+                       const settings::Prefs& prefs) {
+    const std::vector<std::string> names = source.FieldNames();
+    const bool imb = prefs.Get(PrefLine::BarcodeKind) == "0";
+    const bool intoList = prefs.Get(PrefLine::BarcodeOutput) == "0";
+    const bool serialsWritten = imb && prefs.Get(PrefLine::SerialOption) == "0";
+    std::string out = "fields:";
+    auto role = [&](const char* name, int field, bool shown) {
+        if (!shown || field < 0) return;
+        out += std::string(out.back() == ':' ? " " : ", ") + name + "=" + std::to_string(field);
+        const auto at = static_cast<std::size_t>(field);
+        if (at < names.size() && !names[at].empty())
+            out += " (" + names[static_cast<std::size_t>(field)] + ")";
+    };
+    role("zip9", a.zip9, true);
+    role("zip5", a.zip5, true);
+    role("zip4", a.zip4, true);
+    role("dp", a.dp, true);
+    role("address", a.address, true);
+    role("oel", a.oel, imb);
+    role("serial", a.serial, imb && prefs.Get(PrefLine::SerialOption) != "2");
+    role("barcode", a.barcode, intoList);
+    if (intoList && a.barcode < 0) out += "; barcode added at the end of each record";
+    if (intoList && serialsWritten && a.serial < 0)
+        out += "; serial number added at the end of each record";
+    return out;
 }
 
 class ProgressBar final : public lists::RunObserver {
@@ -129,6 +162,7 @@ int RunBarcode(std::vector<std::string> args, Context& context) {
 
     FieldAssignment fields = lists::GuessFields(source, prefs);
     if (fieldsOption) ApplyFields(*fieldsOption, fields, source.FieldCount());
+    std::cerr << "zolvane-cli barcode: " << FieldsUsed(fields, source, prefs) << '\n';
     auto problems = lists::CheckFieldAssignment(fields, source, prefs);
     if (!problems.empty()) {
         PrintNotice(problems.front());
@@ -151,15 +185,7 @@ int RunBarcode(std::vector<std::string> args, Context& context) {
     if (::isatty(STDERR_FILENO)) progress.emplace();
     lists::RunHooks hooks;
     if (progress) hooks.observer = &*progress;
-    hooks.saveNextSerial = [&](std::int64_t next) -> std::string {
-        try {
-            context.Prefs().Put(PrefLine::NextSerial, std::to_string(next));
-            context.SavePrefs();
-        } catch (const settings::SettingsError& e) {
-            return e.what();
-        }
-        return {};
-    };
+    lists::UseSharedSerials(hooks, context.DataFolder(), context.Prefs());
     auto result = lists::RunBarcodes(source, fields, prefs, output, hooks);
     progress.reset();
     if (!result.completed) {
@@ -170,6 +196,11 @@ int RunBarcode(std::vector<std::string> args, Context& context) {
     for (char& c : summary)
         if (c == '\r') c = '\n';
     std::cout << summary << '\n';
+    if (!std::cout.flush())
+        return Fail("barcode",
+                    "the barcodes were saved, but the summary could not be written to the "
+                    "standard output.",
+                    kExitFailed);
     return kExitOk;
 }
 

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli.h"
+#include "settings/prefs_check.h"
 #include "settings/setup_checks.h"
 #include "text/bytes.h"
 
@@ -78,6 +79,9 @@ std::string Shown(const Setting& s, const settings::Prefs& prefs) {
 }
 
 std::string Stored(const Setting& s, const std::string& value) {
+    // A line break would shift every later line of prefs.dat.
+    if (value.find_first_of("\r\n") != std::string::npos)
+        throw UsageError{std::string(s.name) + " may not hold a line break."};
     if (IsFlag(s.line)) {
         if (value == "yes" || value == "t" || value == "true") return "t";
         if (value == "no" || value == "f" || value == "false") return "f";
@@ -91,8 +95,8 @@ std::string Stored(const Setting& s, const std::string& value) {
         }
         throw UsageError{std::string(s.name) + " is one of " + list + "."};
     }
-    if (s.line == PrefLine::FrameBar && value.size() > 1)
-        throw UsageError{"the frame bar is a single character (or none)."};
+    if (s.line == PrefLine::FrameBar && !settings::IsFrameBarCharacter(value))
+        throw UsageError{"the frame bar is a single printable character, such as /."};
     if ((s.line == PrefLine::MailerId || s.line == PrefLine::NextSerial ||
          s.line == PrefLine::FixedSerial) &&
         value.size() > 9)

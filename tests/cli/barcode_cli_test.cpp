@@ -107,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
             ""},
         KindCase{"MergeIntoItsBarcodeField",
                  "merge.txt",
-                 "Name,Address,Zip,Zip4,Barcode\r\nAnn," + kA + ",97301,1234,old\r\nBo," + kB +
-                     ", 97302 ,0001,\r\n",
+                 "Name,Address,Zip,Zip4,Barcode\r\nAnn," + kA +
+                     ",97301,1234,/973011234999/\r\nBo," + kB + ", 97302 ,0001,\r\n",
                  {},
                  "Name,Address,Zip,Zip4,Barcode\r\nAnn," + kA + ",97301,1234," + Postnet(kA, kZa) +
                      "\r\nBo," + kB + ",97302,0001," + Postnet(kB, kZb) + "\r\n",
@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
             "NAME|ADDRESS|ZIP|barcode|\r\nAnn|" + kA + "|" + kZa + "|" + Imb(kA, kZa, "000041") +
                 "|000041|\r\nBo|" + kB + "|" + kZb + "|" + Imb(kB, kZb, "000042") + "|000042|\r\n",
             ""},
+        // Bars only between fields: the barcode is a field of its own.
+        KindCase{"BarWithoutTrailingBars",
+                 "bar2.txt",
+                 "NAME|ADDRESS|ZIP\r\nAnn|" + kA + "|" + kZa + "\r\nBo|" + kB + "|\r\n",
+                 {},
+                 "NAME|ADDRESS|ZIP|barcode\r\nAnn|" + kA + "|" + kZa + "|" + Postnet(kA, kZa) +
+                     "\r\nBo|" + kB + "||\r\n",
+                 ""},
         KindCase{"MergeBarcodesOnly",
                  "only.txt",
                  "Name,Address,Zip\r\nAnn," + kA + "," + kZa + "\r\nBo," + kB + ",\r\n",
@@ -185,7 +193,16 @@ TEST_F(BarcodeCli, FailuresLeaveTheListAlone) {
          "t.dbf",
          MakeDbase({{"ADDRESS", 20}, {"ZIP", 9}}, {{kA, kZa}, {kB, kZb}}).substr(0, 120),
          {},
-         "could not read t.dbf"},
+         "it is damaged: the file ends before the 2 records its header counts (version byte "
+         "0x03)"},
+        // A field found only by its name, holding other data, is not written over.
+        {"GuessedBarcodeFieldHoldsOtherData",
+         "m.txt",
+         "Name,Address,Zip,Barcode\r\nAnn," + kA + "," + kZa + ",\r\nBo," + kB + "," + kZb +
+             ",call first\r\n",
+         {},
+         "the field 4 (Barcode), which it guessed would receive the barcodes, holds other data "
+         "(\"call first\" in record 2)"},
         {"NoServiceTypeIdentifier",
          "l.txt",
          "Ann," + kA + "," + kZa + "\r\nBo," + kB + "," + kZb + "\r\n",
@@ -246,7 +263,11 @@ TEST_F(BarcodeCli, SettingsAreCheckedLikeTheSetup) {
         {{"settings", "next-serial=0"}, 2, "cannot be 0"},
         {{"settings", "serial-option=fixed", "fixed-serial="}, 2, "fill in a number"},
         {{"settings", "mail-class=cargo"}, 2, "one of first, standard, periodical, bound-printed"},
-        {{"settings", "frame-bar=//"}, 2, "single character"},
+        {{"settings", "frame-bar=//"}, 2, "single printable character"},
+        {{"settings", "frame-bar="}, 2, "single printable character"},
+        // A line break would shift every later line of prefs.dat.
+        {{"settings", "frame-bar=\r"}, 2, "frame-bar may not hold a line break"},
+        {{"settings", "serial-option=fixed", "fixed-serial=12\n3"}, 2, "may not hold a line break"},
         {{"settings", "colour=red"}, 2, "unknown setting"},
         {{"settings", "mailer-id=123456", "next-serial=123456789"}, 0, ""},
     };
@@ -320,6 +341,77 @@ TEST_F(BarcodeCli, MalformedFilesNeverCrashAndAreLeftAloneWhenRefused) {
         EXPECT_FALSE(std::filesystem::exists(lists / "zlvtemp.txt"));
         EXPECT_FALSE(std::filesystem::exists(lists / "zlvtemp.dbf"));
     }
+}
+
+// A damaged prefs.dat stops the run with a message that names the setting;
+// neither the settings nor the list change.
+TEST_F(BarcodeCli, DamagedSettingsStopTheRun) {
+    const std::string list = "Ann," + kA + "," + kZa + "\r\nBo," + kB + "," + kZb + "\r\n";
+    WriteFileBytes(lists / "l.txt", list);
+    auto lines = settings::SplitLines(ReadFileBytes(data / "prefs.dat"));
+    struct Case {
+        const char* name;
+        std::string prefs;  // empty: prefs.dat is a folder
+        std::string message;
+    };
+    auto with = [&](std::size_t line, const std::string& value) {
+        auto changed = lines;
+        changed[line] = value;
+        return settings::JoinLinesCrLf(changed);
+    };
+    std::string random;
+    for (int i = 0; i < 400; ++i) random += static_cast<char>((i * 37 + 11) % 251 + 1);
+    const Case cases[] = {
+        {"FrameBarOfControlBytes", with(4, "\x01\x02"),
+         "the POSTNET frame-bar character (line 5 of prefs.dat) holds \"\\x01\\x02\""},
+        {"KindOfBarcode", with(1, "2"), "the kind of barcode (line 2 of prefs.dat) holds \"2\""},
+        {"RandomBytes", random + "\r\n" + random, "Zolvane's settings file is damaged"},
+        {"Unreadable", "", "could not read its settings file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir broken;
+        std::filesystem::copy_file(data / "fonts.dat", broken / "fonts.dat");
+        if (c.prefs.empty())
+            std::filesystem::create_directory(broken / "prefs.dat");
+        else
+            WriteFileBytes(broken / "prefs.dat", c.prefs);
+        CliRun run = RunCli({"barcode", (lists / "l.txt").string()}, broken.path());
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(lists / "l.txt"), list);
+        if (c.prefs.empty()) {
+            EXPECT_TRUE(std::filesystem::is_directory(broken / "prefs.dat"));
+        } else if (c.prefs != random + "\r\n" + random) {  // random bytes are upgraded
+            EXPECT_EQ(ReadFileBytes(broken / "prefs.dat"), c.prefs);
+        }
+    }
+}
+
+TEST_F(BarcodeCli, SaysWhichFieldsItUsesAndFailsWhenTheSummaryIsLost) {
+    WriteFileBytes(lists / "m.txt", "Name,Street,City,Zip\r\nAnn," + kA + ",Salem," + kZa + "\r\n");
+    CliRun run = RunCli({"barcode", "--imb", (lists / "m.txt").string()}, data.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err,
+              "zolvane-cli barcode: fields: zip9=3 (Zip), address=1 (Street); barcode added at "
+              "the end of each record; serial number added at the end of each record\n");
+    // The barcodes are saved, but a summary nobody can read is no success.
+    WriteFileBytes(lists / "t.txt",
+                   "Ann\t" + kA + "\t" + kZa + "\r\nBo\t" + kB + "\t" + kZb + "\r\n");
+    run = RunCliWithOutputTo({"barcode", (lists / "t.txt").string()}, data.path(), "/dev/full");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("the summary could not be written"), std::string::npos) << run.err;
+}
+
+TEST_F(BarcodeCli, ALineOfMillionsOfFieldsIsRefusedNotACrash) {
+    const std::string tabs(20'000'000, '\t');
+    WriteFileBytes(lists / "wide.txt", tabs + "\r\n" + tabs + "\r\n");
+    CliRun run = RunCli({"barcode", (lists / "wide.txt").string()}, data.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("record 1 of wide.txt is longer than Zolvane can handle"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(std::filesystem::file_size(lists / "wide.txt"), 2 * tabs.size() + 4);
 }
 
 // The shipped settings make Intelligent Mail barcodes and hold no mailer ID:

@@ -11,15 +11,24 @@
 
 namespace zolvane::testing {
 
-CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
-              const std::string& input) {
+namespace {
+
+CliRun Run(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
+           const std::string& input, const std::filesystem::path& output) {
     ::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (::pipe(in) || ::pipe(out) || ::pipe(err)) std::abort();
     pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in[0], 0);
-        ::dup2(out[1], 1);
+        if (output.empty()) {
+            ::dup2(out[1], 1);
+        } else {
+            const int fd = ::open(output.c_str(), O_WRONLY);
+            if (fd < 0) ::_exit(126);
+            ::dup2(fd, 1);
+            ::close(fd);
+        }
         ::dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
         ::setenv("ZOLVANE_DATA_DIR", dataDir.c_str(), 1);
@@ -79,6 +88,19 @@ CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path&
     ::waitpid(pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+}  // namespace
+
+CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
+              const std::string& input) {
+    return Run(args, dataDir, input, {});
+}
+
+CliRun RunCliWithOutputTo(const std::vector<std::string>& args,
+                          const std::filesystem::path& dataDir,
+                          const std::filesystem::path& output) {
+    return Run(args, dataDir, {}, output);
 }
 
 }  // namespace zolvane::testing

@@ -17,4 +17,10 @@ struct CliRun {
 CliRun RunCli(const std::vector<std::string>& args, const std::filesystem::path& dataDir,
               const std::string& input = {});
 
+// The same with its standard output going to a file (such as /dev/full)
+// instead of being collected.
+CliRun RunCliWithOutputTo(const std::vector<std::string>& args,
+                          const std::filesystem::path& dataDir,
+                          const std::filesystem::path& output);
+
 }  // namespace zolvane::testing

@@ -26,6 +26,18 @@ bool ContainsZipIgnoringCase(std::string_view s) {
     return false;
 }
 
+// Whether the text holds a quote character, looked for without stopping at
+// the first so that the compiler can test many bytes at once: most records
+// hold none.
+bool HasQuoteChar(std::string_view text) {
+    unsigned char found = 0;  // bytes, so that many fit in one register
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        found |= static_cast<unsigned char>((u == '"') | ((u & 0xFE) == 0xD2));
+    }
+    return found != 0;
+}
+
 void SplitTabOrBar(std::size_t n, std::string_view line, std::vector<std::string>& fields,
                    std::size_t& filled) {
     const char* p = line.data();
@@ -55,9 +67,22 @@ void SplitComma(std::size_t n, std::string_view line, std::vector<std::string>& 
             fields[filled++].clear();
             i += 1;
         } else if (IsQuoteChar(c)) {
-            std::size_t close = i + 1;
-            while (close < len && !IsQuoteChar(line[close])) ++close;
-            fields[filled++].assign(line.substr(i + 1, close - (i + 1)));
+            std::string& out = fields[filled++];
+            out.clear();
+            std::size_t from = i + 1;
+            std::size_t close = from;
+            for (;;) {
+                while (close < len && !IsQuoteChar(line[close])) ++close;
+                if (close + 1 < len && line[close] == '"' && line[close + 1] == '"') {
+                    // A doubled double quote is one quote in the field.
+                    out.append(line.substr(from, close + 1 - from));
+                    close += 2;
+                    from = close;
+                    continue;
+                }
+                break;
+            }
+            out.append(line.substr(from, close - from));
             // Whatever follows the closing quote is taken as the separator.
             i = close + 2;
         } else {
@@ -78,16 +103,24 @@ struct LineStyle {
     char after = 0;       // after every entry (0: none)
 };
 
-LineStyle StyleFor(FileKind kind, std::string_view line) {
+LineStyle StyleFor(FileKind kind, std::string_view line, BarEnding bars) {
     if (kind == FileKind::AsciiTab) return {'\t', false, 0};
-    if (kind == FileKind::AsciiBar) return {0, false, '|'};
+    if (kind == FileKind::AsciiBar)
+        return bars == BarEnding::AfterEvery ? LineStyle{0, false, '|'} : LineStyle{'|', false, 0};
     return {',', Contains(line, '"'), 0};
 }
 
 void AppendEntry(const LineStyle& style, std::string_view entry, std::string& out) {
-    if (style.quoted) out += '"';
-    out += entry;
-    if (style.quoted) out += '"';
+    if (style.quoted) {
+        out += '"';
+        for (char c : entry) {
+            out += c;
+            if (c == '"') out += '"';
+        }
+        out += '"';
+    } else {
+        out += entry;
+    }
     if (style.after) out += style.after;
 }
 
@@ -116,11 +149,16 @@ SniffResult SniffAsciiKind(std::string_view firstLine) {
             false};
 }
 
-std::size_t CountFieldsInLine(FileKind kind, std::string_view line) {
+BarEnding BarEndingOf(std::string_view namesLine) {
+    return namesLine.empty() || namesLine.back() == '|' ? BarEnding::AfterEvery
+                                                        : BarEnding::Between;
+}
+
+std::size_t CountFieldsInLine(FileKind kind, std::string_view line, BarEnding bars) {
     if (IsTabOrBarKind(kind)) {
         std::size_t count = 1;
         for (char c : line) count += IsTabOrBarSeparator(c) ? 1 : 0;
-        return kind == FileKind::AsciiBar ? count - 1 : count;
+        return kind == FileKind::AsciiBar && bars == BarEnding::AfterEvery ? count - 1 : count;
     }
     if (IsCommaKind(kind)) {
         std::size_t count = 1;
@@ -138,27 +176,84 @@ std::size_t CountFieldsInLine(FileKind kind, std::string_view line) {
 
 std::size_t CountAsciiFields(FileKind kind, std::string_view firstLine,
                              std::string_view secondLine) {
-    const std::size_t first = CountFieldsInLine(kind, firstLine);
-    const std::size_t second = CountFieldsInLine(kind, secondLine);
+    const BarEnding bars = BarEndingOf(firstLine);
+    const std::size_t first = CountFieldsInLine(kind, firstLine, bars);
+    const std::size_t second = CountFieldsInLine(kind, secondLine, bars);
     if (second != first || second == 0) return 0;
     return first;
 }
 
+CommaState ScanCommaText(std::string_view text, CommaState state) {
+    using S = CommaState;
+    const bool plain = state == S::FieldStart || state == S::Unquoted;
+    if (plain && !HasQuoteChar(text)) {
+        if (text.empty()) return state;
+        return text.back() == ',' ? S::FieldStart : S::Unquoted;
+    }
+    // Field by field, as SplitComma reads them. Before the first quote only
+    // commas count, so the scan starts there.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    if (plain) {
+        const char* q = p;
+        while (!IsQuoteChar(*q)) ++q;  // there is one
+        if (q > p) state = q[-1] == ',' ? S::FieldStart : S::Unquoted;
+        p = q;
+    }
+    while (p < end) {
+        switch (state) {
+            case S::FieldStart:
+                if (*p != ',') state = IsQuoteChar(*p) ? S::Quoted : S::Unquoted;
+                ++p;
+                break;
+            case S::Unquoted: {
+                const void* comma = std::memchr(p, ',', static_cast<std::size_t>(end - p));
+                if (!comma) return S::Unquoted;
+                p = static_cast<const char*>(comma) + 1;
+                state = S::FieldStart;
+                break;
+            }
+            case S::Quoted:
+                while (p < end && !IsQuoteChar(*p)) ++p;
+                if (p == end) return S::Quoted;
+                state = *p == '"' ? S::QuoteInQuoted : S::SkipNext;
+                ++p;
+                break;
+            case S::QuoteInQuoted:
+                state = *p == '"' ? S::Quoted : S::FieldStart;
+                ++p;
+                break;
+            case S::SkipNext:
+                state = S::FieldStart;
+                ++p;
+                break;
+        }
+    }
+    return state;
+}
+
 void SplitRecord(FileKind kind, std::size_t n, std::string_view line,
                  std::vector<std::string>& fields) {
+    SplitRecordPart(kind, n, n, line, fields);
+}
+
+void SplitRecordPart(FileKind kind, std::size_t n, std::size_t wanted, std::string_view line,
+                     std::vector<std::string>& fields) {
     if (fields.size() != n) fields.resize(n);
+    wanted = std::min(wanted, n);
     std::size_t filled = 0;
     if (IsTabOrBarKind(kind))
-        SplitTabOrBar(n, line, fields, filled);
+        SplitTabOrBar(wanted, line, fields, filled);
     else if (IsCommaKind(kind))
-        SplitComma(n, line, fields, filled);
+        SplitComma(wanted, line, fields, filled);
     for (std::size_t i = filled; i < n; ++i) fields[i].clear();
 }
 
 void WriteRecordLine(FileKind kind, std::string_view line, std::span<const std::string> fields,
-                     const AddedText& added, const FieldPlacement& placement, std::string& out) {
+                     const AddedText& added, const FieldPlacement& placement, std::string& out,
+                     BarEnding bars) {
     if (!IsTextKind(kind)) return;
-    const LineStyle style = StyleFor(kind, line);
+    const LineStyle style = StyleFor(kind, line, bars);
     const int b = placement.barcodeField;
     const int s = added.writeSerial ? placement.serialField : -1;
 
@@ -197,7 +292,9 @@ bool FieldNameLine(FileKind kind, std::string_view namesLine, BarcodeDestination
         out += bar ? "barcode|" : "barcode";
     } else {
         out += namesLine;
-        if (!hasBarcodeField) out += bar ? "barcode|" : ",barcode";
+        if (!hasBarcodeField && !bar) out += ",barcode";
+        if (!hasBarcodeField && bar)
+            out += BarEndingOf(namesLine) == BarEnding::AfterEvery ? "barcode|" : "|barcode";
     }
     out += "\r\n";
     return true;

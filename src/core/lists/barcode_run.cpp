@@ -2,12 +2,18 @@
 
 #include <charconv>
 #include <cstring>
+#include <memory>
 
 #include "address/streetpoint.h"
 #include "address/units.h"
 #include "lists/ascii_records.h"
+#include "lists/overwrite_guard.h"
+#include "lists/replacing_pass.h"
 #include "lists/source.h"
+#include "settings/lines_file.h"
 #include "settings/prefs.h"
+#include "settings/prefs_check.h"
+#include "settings/prefs_serials.h"
 #include "settings/setup_checks.h"
 #include "symbology/postnet.h"
 #include "symbology/tracking.h"
@@ -111,6 +117,176 @@ Notice Failure(std::string text) {
     return {std::move(text), NoticeIcon::Error, NoticeBeep::Warning};
 }
 
+// Gives a reserved block of serial numbers back unless the run completed.
+class SerialRelease {
+  public:
+    explicit SerialRelease(const RunHooks& hooks) : m_hooks(hooks) {}
+    ~SerialRelease() {
+        if (m_armed && m_hooks.releaseSerials) m_hooks.releaseSerials();
+    }
+    SerialRelease(const SerialRelease&) = delete;
+    SerialRelease& operator=(const SerialRelease&) = delete;
+    void Arm() { m_armed = true; }
+    void Disarm() { m_armed = false; }
+
+  private:
+    const RunHooks& m_hooks;
+    bool m_armed = false;
+};
+
+// The run's settings, read once.
+struct RunPlan {
+    bool imb = false;
+    bool autoSerials = false;
+    bool serialsFromList = false;
+    bool fixedSerials = false;
+    bool serialsWritten = false;
+    std::string frameBar;
+    std::string fixedSerial;
+    symbology::ImbSettings imbSettings;
+    std::size_t serialPlace = 6;  // the digits of a serial number
+
+    explicit RunPlan(const settings::Prefs& prefs)
+        : imb(prefs.Get(PrefLine::BarcodeKind) == "0"),
+          autoSerials(prefs.Get(PrefLine::SerialOption) == "0"),
+          serialsFromList(prefs.Get(PrefLine::SerialOption) == "1"),
+          fixedSerials(prefs.Get(PrefLine::SerialOption) == "2"),
+          serialsWritten(imb && autoSerials),
+          frameBar(prefs.Get(PrefLine::FrameBar)),
+          fixedSerial(prefs.Get(PrefLine::FixedSerial)),
+          imbSettings(symbology::ImbSettings::FromPrefs(prefs)),
+          serialPlace(imbSettings.mailerId.size() == 9 ? 6 : 9) {}
+};
+
+// The serial number of one record, zero-padded to its place, or empty.
+std::string_view RecordSerial(const RunPlan& plan, std::int64_t next,
+                              const std::vector<std::string>& f, int serialField,
+                              char (&buffer)[32]) {
+    std::string_view raw;
+    if (plan.autoSerials) {
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, next);
+        raw = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
+    } else if (plan.serialsFromList) {
+        raw = FieldOrEmpty(f, serialField);
+    } else if (plan.fixedSerials) {
+        raw = plan.fixedSerial;
+    }
+    raw = text::TrimControl(raw);
+    if (raw.empty() || raw.size() > sizeof buffer) return raw;  // too long to be any serial
+    const std::size_t width = std::max(raw.size(), plan.serialPlace);
+    const std::size_t pad = width - raw.size();
+    std::memmove(buffer + pad, raw.data(), raw.size());
+    std::memset(buffer, '0', pad);
+    return std::string_view(buffer, width);
+}
+
+// Makes one record's barcode and counts it. The views point into the
+// buffers, which live with the caller.
+struct BarcodeMaker {
+    const RunPlan& plan;
+    const FieldAssignment& fields;
+    RunCounts& counts;
+    std::string postnet;
+    std::string oneLine;
+    char imbBars[symbology::kImbBarCount];
+
+    // The street address; one that a quoted field spreads over several lines
+    // is read as one line, its line breaks as blanks.
+    std::string_view Address(const std::vector<std::string>& f) {
+        const std::string_view address = FieldOrEmpty(f, fields.address);
+        if (address.find_first_of("\r\n") == std::string_view::npos) return address;
+        oneLine.assign(address);
+        for (char& c : oneLine)
+            if (c == '\r' || c == '\n') c = ' ';
+        return oneLine;
+    }
+
+    std::string_view Make(std::vector<std::string>& f, std::string_view zip,
+                          std::string_view serial) {
+        std::optional<address::DeliveryPoint> given;
+        if (fields.dp >= 0)
+            given = address::NormalizeGivenDeliveryPoint(FieldOrEmpty(f, fields.dp), zip);
+        if (zip.empty()) {
+            ++counts.zipSkipped;
+            return {};
+        }
+        if (!plan.imb) return Postnet(f, zip, given);
+        std::optional<address::DeliveryPoint> dp = given;
+        if (fields.dp < 0) dp = address::HighriseDeliveryPoint(Address(f));
+        if (!dp) {
+            ++counts.dpSkipped;
+            return {};
+        }
+        if (serial.empty() || !text::AllDigits(serial) || serial.size() > plan.serialPlace ||
+            symbology::MakeIMB(zip, address::AsText(*dp), FieldOrEmpty(f, fields.oel), "n", serial,
+                               plan.imbSettings, {}, imbBars) != symbology::ImbError::None) {
+            ++counts.serialSkipped;
+            return {};
+        }
+        ++counts.added;
+        return std::string_view(imbBars, sizeof imbBars);
+    }
+
+    std::string_view Postnet(std::vector<std::string>& f, std::string_view zip,
+                             const std::optional<address::DeliveryPoint>& given) {
+        if (fields.dp < 0) {
+            postnet = address::Highrise(Address(f), zip, plan.frameBar);
+        } else if (given) {
+            std::string digits(zip);
+            digits.append(address::AsText(*given));
+            postnet = symbology::PostnetText(digits, plan.frameBar);
+        } else {
+            ++counts.dpSkipped;
+            return {};
+        }
+        ++counts.added;
+        return postnet;
+    }
+};
+
+// The barcodes-only file, created empty; a failure notice when it cannot be.
+std::optional<Notice> OpenBarcodesFile(const ListSource& source, const RunOutput& output,
+                                       const RunHooks& hooks,
+                                       std::optional<io::DurableFile>& file) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(output.barcodesOnlyPath, source.Path(), ec))
+        return Failure(
+            "The barcodes-only file cannot be the mailing list itself. Please choose another "
+            "name for it.");
+    if (auto problem = BarcodesOnlyTargetProblem(output.barcodesOnlyPath); !problem.empty())
+        return Failure(problem);
+    file.emplace(output.barcodesOnlyPath);
+    Notice ignored;
+    const ScopedDescriptor existing(OpenListFile(output.barcodesOnlyPath, ignored));
+    if (auto attributes = io::AttributesOf(existing.get())) file->KeepAttributes(*attributes);
+    file->SetFaultHook(hooks.faultHook, hooks.faultContext);
+    if (!file->Open())
+        return Failure(CreateFailureText(output.barcodesOnlyPath, file->OpenError()));
+    return std::nullopt;
+}
+
+// The first serial number of the run: a block reserved from the shared
+// sequence, or prefs line 10 as the run has it.
+std::optional<std::int64_t> FirstSerial(const settings::Prefs& prefs, const RunPlan& plan,
+                                        std::size_t count, const RunHooks& hooks,
+                                        SerialRelease& release, std::vector<Notice>& failures) {
+    if (!hooks.reserveSerials) return prefs.GetInt(PrefLine::NextSerial).value_or(0);
+    SerialReservation reservation = hooks.reserveSerials(count);
+    if (!reservation.error.empty()) {
+        failures.push_back(Failure(reservation.error));
+        return std::nullopt;
+    }
+    release.Arm();
+    const bool fits = reservation.first >= 1 &&
+                      (plan.imbSettings.mailerId.size() != 9 || reservation.first <= 999'999);
+    if (!fits) {
+        failures.push_back({"Sorry, the starting serial number is too large.", NoticeIcon::Warning,
+                            NoticeBeep::Warning});
+        return std::nullopt;
+    }
+    return reservation.first;
+}
+
 }  // namespace
 
 std::string LowerCaseFileName(const std::filesystem::path& path) {
@@ -122,6 +298,10 @@ std::string LowerCaseFileName(const std::filesystem::path& path) {
 
 std::vector<Notice> CheckRunSettings(const settings::Prefs& prefs) {
     std::vector<Notice> out;
+    if (auto damaged = settings::CheckPrefsForRun(prefs); !damaged.empty()) {
+        out.push_back({damaged, NoticeIcon::Error, NoticeBeep::Warning});
+        return out;
+    }
     if (prefs.Get(PrefLine::BarcodeKind) != "0") return out;
     if (auto message = settings::CheckImbSetup(settings::ImbSetupValuesOf(prefs));
         !message.empty()) {
@@ -138,46 +318,47 @@ std::vector<Notice> CheckRunSettings(const settings::Prefs& prefs) {
     return out;
 }
 
+void UseSharedSerials(RunHooks& hooks, const std::filesystem::path& dataFolder,
+                      settings::Prefs& prefs) {
+    auto block = std::make_shared<std::optional<settings::SerialBlock>>();
+    hooks.reserveSerials = [dataFolder, &prefs, block](std::size_t count) {
+        SerialReservation reservation;
+        try {
+            *block = settings::ReserveSerials(dataFolder, count,
+                                              prefs.Get(PrefLine::MailerId).size(), prefs);
+            reservation.first = (*block)->first;
+        } catch (const settings::SettingsError& e) {
+            reservation.error = e.what();
+        }
+        return reservation;
+    };
+    hooks.releaseSerials = [dataFolder, &prefs, block] {
+        if (*block) settings::ReleaseSerials(dataFolder, **block, prefs);
+        block->reset();
+    };
+}
+
 RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
                       const settings::Prefs& prefs, const RunOutput& output,
                       const RunHooks& hooks) {
     RunResult result;
     result.failures = CheckRunSettings(prefs);
     if (!result.failures.empty()) return result;
+    auto fail = [&](std::string text) {
+        result.failures.push_back(Failure(std::move(text)));
+        return result;
+    };
 
-    const bool imb = prefs.Get(PrefLine::BarcodeKind) == "0";
-    const std::string& serialOption = prefs.Get(PrefLine::SerialOption);
-    const bool autoSerials = serialOption == "0";
-    const bool serialsFromList = serialOption == "1";
-    const bool fixedSerials = serialOption == "2";
-    const bool serialsWritten = imb && autoSerials;
-    const std::string& frameBar = prefs.Get(PrefLine::FrameBar);
-    const std::string& fixedSerial = prefs.Get(PrefLine::FixedSerial);
-    const symbology::ImbSettings imbSettings = symbology::ImbSettings::FromPrefs(prefs);
-    const bool nineDigitMailer = imbSettings.mailerId.size() == 9;
-    const bool sixDigitMailer = imbSettings.mailerId.size() == 6;
-    const std::size_t serialPlace = nineDigitMailer ? 6 : 9;
-    std::int64_t nextSerial = prefs.GetInt(PrefLine::NextSerial).value_or(0);
-    const std::int64_t firstSerial = nextSerial;
-    std::int64_t lastSerial = nextSerial;
-    std::size_t records = 0;
-
-    if (output.barcodesOnly) {
-        std::error_code ec;
-        if (std::filesystem::equivalent(output.barcodesOnlyPath, source.Path(), ec)) {
-            result.failures.push_back(Failure(
-                "The barcodes-only file cannot be the mailing list itself. Please choose another "
-                "name for it."));
-            return result;
-        }
-    }
+    const RunPlan plan(prefs);
+    const WrittenFields written{!output.barcodesOnly, plan.imb, plan.serialsWritten,
+                                plan.serialPlace};
+    if (auto refusal = CheckFieldWidths(source, fields, written); !refusal.empty())
+        return fail(refusal);
 
     std::optional<io::DurableFile> barcodesFile;
     if (output.barcodesOnly) {
-        barcodesFile.emplace(output.barcodesOnlyPath);
-        barcodesFile->SetFaultHook(hooks.faultHook, hooks.faultContext);
-        if (!barcodesFile->Open()) {
-            result.failures.push_back(Failure("Zolvane could not create this output file."));
+        if (auto failure = OpenBarcodesFile(source, output, hooks, barcodesFile)) {
+            result.failures.push_back(*failure);
             return result;
         }
     }
@@ -185,39 +366,47 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
     passOptions.intoList = !output.barcodesOnly;
     passOptions.barcodeField = fields.barcode;
     passOptions.serialField = fields.serial;
-    passOptions.serialsWritten = serialsWritten;
+    passOptions.serialsWritten = plan.serialsWritten;
+    passOptions.highestField = fields.Highest();
     passOptions.faultHook = hooks.faultHook;
     passOptions.faultContext = hooks.faultContext;
     auto pass = source.StartPass(passOptions);
-    if (!pass->Error().empty()) {
-        result.failures.push_back(Failure(pass->Error()));
-        return result;
+    if (!pass->Error().empty()) return fail(pass->Error());
+
+    const FileKind kind = source.Kind();
+    const std::size_t count = source.RecordCount();
+    SerialRelease release(hooks);
+    std::int64_t nextSerial = 0;
+    if (plan.serialsWritten) {
+        auto first = FirstSerial(prefs, plan, count, hooks, release, result.failures);
+        if (!first) return result;
+        nextSerial = *first;
     }
+    const std::int64_t firstSerial = nextSerial;
+    std::int64_t lastSerial = nextSerial;
+    std::size_t records = 0;
 
     RunObserver none;
     RunObserver& observer = hooks.observer ? *hooks.observer : none;
-    const FileKind kind = source.Kind();
-    const std::size_t count = source.RecordCount();
     observer.Stage(5);
 
     std::string line;
     if (barcodesFile &&
         FieldNameLine(kind, {}, BarcodeDestination::BarcodesOnlyFile, false, line) &&
-        !barcodesFile->Write(line)) {
-        result.failures.push_back(Failure(WriteFailureText(output.barcodesOnlyPath)));
-        return result;
-    }
+        !barcodesFile->Write(line))
+        return fail(WriteFailureText(output.barcodesOnlyPath));
 
+    const OverwriteGuard guard(source, fields, written);
     PassRecord record;
     record.fields.reserve(source.FieldCount());
-    RunCounts& counts = result.counts;
+    BarcodeMaker maker{plan, fields, result.counts, {}, {}, {}};
     int step = 1;
     char zipBuffer[9];
     char serialBuffer[32];
-    char imbBars[symbology::kImbBarCount];
-    std::string postnet;
     for (std::size_t s = 1;; ++s) {
         if (!pass->Next(record)) break;
+        // Every automatic serial number of the run was taken beforehand.
+        if (plan.serialsWritten && s > count) return fail(ListChangedText(source.Path()));
         while (step < 6 && count > 0 &&
                step <= 5.0 * static_cast<double>(s) / static_cast<double>(count)) {
             ++step;
@@ -225,121 +414,47 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
         }
         observer.Record(s, count);
 
+        if (!record.deleted)
+            if (auto refusal = guard.Check(record.fields, s); !refusal.empty())
+                return fail(refusal);
         const std::string_view zip = RecordZip(record.fields, fields, zipBuffer);
-        std::optional<address::DeliveryPoint> given;
-        if (fields.dp >= 0)
-            given =
-                address::NormalizeGivenDeliveryPoint(FieldOrEmpty(record.fields, fields.dp), zip);
-
         std::string_view serial;
-        if (imb) {
-            std::string_view raw;
-            std::size_t rawSize = 0;
-            if (autoSerials) {
-                auto [end, ec] =
-                    std::to_chars(serialBuffer, serialBuffer + sizeof serialBuffer, nextSerial);
-                rawSize = static_cast<std::size_t>(end - serialBuffer);
-                raw = std::string_view(serialBuffer, rawSize);
-            } else if (serialsFromList) {
-                raw = FieldOrEmpty(record.fields, fields.serial);
-            } else if (fixedSerials) {
-                raw = fixedSerial;
-            }
-            raw = text::TrimControl(raw);
-            if (!raw.empty() && raw.size() <= sizeof serialBuffer) {
-                const std::size_t width = std::max(raw.size(), serialPlace);
-                const std::size_t pad = width - raw.size();
-                std::memmove(serialBuffer + pad, raw.data(), raw.size());
-                std::memset(serialBuffer, '0', pad);
-                serial = std::string_view(serialBuffer, width);
-            } else {
-                serial = raw;  // empty, or too long to be any serial number
-            }
-        }
+        if (plan.imb)
+            serial = RecordSerial(plan, nextSerial, record.fields, fields.serial, serialBuffer);
+        const std::string_view barcode = maker.Make(record.fields, zip, serial);
 
-        std::string_view barcode;
-        if (zip.empty()) {
-            ++counts.zipSkipped;
-        } else if (!imb) {
-            if (fields.dp < 0) {
-                postnet =
-                    address::Highrise(FieldOrEmpty(record.fields, fields.address), zip, frameBar);
-                barcode = postnet;
-                ++counts.added;
-            } else if (given) {
-                std::string digits(zip);
-                digits.append(address::AsText(*given));
-                postnet = symbology::PostnetText(digits, frameBar);
-                barcode = postnet;
-                ++counts.added;
-            } else {
-                ++counts.dpSkipped;
-            }
-        } else {
-            std::optional<address::DeliveryPoint> dp = given;
-            if (fields.dp < 0)
-                dp = address::HighriseDeliveryPoint(FieldOrEmpty(record.fields, fields.address));
-            if (!dp) {
-                ++counts.dpSkipped;
-            } else if (serial.empty() || !text::AllDigits(serial) || serial.size() > serialPlace) {
-                ++counts.serialSkipped;
-            } else if (symbology::MakeIMB(zip, address::AsText(*dp),
-                                          FieldOrEmpty(record.fields, fields.oel), "n", serial,
-                                          imbSettings, {}, imbBars) == symbology::ImbError::None) {
-                barcode = std::string_view(imbBars, sizeof imbBars);
-                ++counts.added;
-            } else {
-                ++counts.serialSkipped;
-            }
-        }
-
-        bool written = true;
         if (barcodesFile) {
             line.clear();
-            BarcodesOnlyLine(kind, record.line, AddedText{barcode, serial, serialsWritten}, line);
-            written = barcodesFile->Write(line);
-            if (!written) {
-                result.failures.push_back(Failure(WriteFailureText(output.barcodesOnlyPath)));
-                return result;
-            }
-        } else if (!pass->Write(record, barcode, serialsWritten ? serial : std::string_view())) {
-            result.failures.push_back(Failure(pass->Error()));
-            return result;
+            BarcodesOnlyLine(kind, record.line, AddedText{barcode, serial, plan.serialsWritten},
+                             line);
+            if (!barcodesFile->Write(line)) return fail(WriteFailureText(output.barcodesOnlyPath));
+        } else if (!pass->Write(record, barcode,
+                                plan.serialsWritten ? serial : std::string_view())) {
+            return fail(pass->Error());
         }
-
         ++records;
-        if (serialsWritten) lastSerial = nextSerial++;
-        if (nextSerial >= 999'999'999 && sixDigitMailer) {
-            nextSerial = 1;
-        } else if (nextSerial >= 999'999 && nineDigitMailer) {
-            nextSerial = 1;
+        if (plan.serialsWritten) {
+            lastSerial = nextSerial;
+            nextSerial = settings::SerialAfter(nextSerial, plan.imbSettings.mailerId.size());
         }
     }
-    if (!pass->Error().empty()) {
-        result.failures.push_back(Failure(pass->Error()));
-        return result;
-    }
+    if (!pass->Error().empty()) return fail(pass->Error());
 
-    if (serialsWritten && hooks.saveNextSerial) {
-        if (auto error = hooks.saveNextSerial(nextSerial); !error.empty()) {
-            result.failures.push_back(Failure(error));
-            return result;
-        }
-    }
-    if (barcodesFile && !barcodesFile->Commit()) {
-        result.failures.push_back(Failure(WriteFailureText(output.barcodesOnlyPath)));
-        return result;
-    }
-    if (!pass->Commit()) {
-        result.failures.push_back(Failure(pass->Error()));
-        return result;
+    // From here the serial numbers may be in place: a failure leaves a gap in
+    // the sequence rather than risk handing them out again.
+    release.Disarm();
+    if (!pass->Commit()) return fail(pass->Error());
+    if (barcodesFile) {
+        const io::CommitResult committed = barcodesFile->Commit();
+        if (committed != io::CommitResult::Done)
+            return fail(CommitFailureText(committed, output.barcodesOnlyPath));
     }
     result.completed = true;
     std::optional<SerialRange> serials;
-    if (serialsWritten && records > 0)
-        serials = SerialRange{PaddedSerial(firstSerial, serialPlace),
-                              PaddedSerial(lastSerial, serialPlace)};
-    result.summary = Summary(source, output, counts, records, serials);
+    if (plan.serialsWritten && records > 0)
+        serials = SerialRange{PaddedSerial(firstSerial, plan.serialPlace),
+                              PaddedSerial(lastSerial, plan.serialPlace)};
+    result.summary = Summary(source, output, result.counts, records, serials);
     return result;
 }
 

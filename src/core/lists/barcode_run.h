@@ -56,18 +56,37 @@ struct RunResult {
     std::vector<Notice> failures;  // why it did not complete; nothing was changed
 };
 
+// A block of automatic serial numbers taken from the shared sequence.
+struct SerialReservation {
+    std::int64_t first = 0;  // the first serial number of the block
+    std::string error;       // not empty: none could be taken, and why
+};
+
 struct RunHooks {
     RunObserver* observer = nullptr;
-    // Stores the next automatic serial number (prefs line 10) and saves the
-    // settings; returns an error message, empty on success. Called once the
-    // records are all written and before the list is replaced.
-    std::function<std::string(std::int64_t nextSerial)> saveNextSerial;
+    // Takes `count` automatic serial numbers at once from the sequence in
+    // prefs.dat (line 10), under the settings' lock, and saves the number
+    // after them, so that no other run hands out the same ones. Called once,
+    // before the first record, when the run writes automatic serial numbers.
+    // Without it the run numbers from prefs line 10 as it has it.
+    std::function<SerialReservation(std::size_t count)> reserveSerials;
+    // Gives the block back when the run did not complete, as far as no other
+    // run has taken numbers after it; otherwise its numbers stay unused.
+    std::function<void()> releaseSerials;
     io::WriteFaultHook faultHook = nullptr;  // tests: fail writes on purpose
     void* faultContext = nullptr;
 };
 
+// Hooks that take the serial numbers from prefs.dat in dataFolder and keep
+// prefs (the settings in memory) in step with it.
+void UseSharedSerials(RunHooks& hooks, const std::filesystem::path& dataFolder,
+                      settings::Prefs& prefs);
+
 // Settings read: prefs lines 1, 2, 4, 9 to 14, 19 and 20 (line 3 is the
-// caller's: it decides output.barcodesOnlyPath).
+// caller's: it decides output.barcodesOnlyPath). A barcode or serial field
+// that fields does not mark as chosen is written only while it holds nothing
+// else than what the run writes there; a field too narrow for it is refused
+// before the run.
 RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
                       const settings::Prefs& prefs, const RunOutput& output,
                       const RunHooks& hooks = {});

@@ -33,11 +33,15 @@ std::string_view Slot(const DbaseHeader& header, const DbaseField& field, std::s
 
 }  // namespace
 
+std::uint32_t DbaseRecordCount(std::string_view bytes) {
+    if (bytes.size() < 8) return 0;
+    return Byte(bytes, 4) | Byte(bytes, 5) << 8 | Byte(bytes, 6) << 16 | Byte(bytes, 7) << 24;
+}
+
 DbaseError ParseDbaseHeader(std::string_view bytes, std::uint64_t fileSize, DbaseHeader& header) {
     if (bytes.size() < kPrefixSize) return DbaseError::TooShortForHeader;
     DbaseHeader parsed;
-    parsed.recordCount =
-        Byte(bytes, 4) | Byte(bytes, 5) << 8 | Byte(bytes, 6) << 16 | Byte(bytes, 7) << 24;
+    parsed.recordCount = DbaseRecordCount(bytes);
     parsed.headerLength = Byte(bytes, 8) | Byte(bytes, 9) << 8;
     parsed.recordLength = Byte(bytes, 10) | Byte(bytes, 11) << 8;
 

@@ -51,6 +51,9 @@ enum class DbaseError {
     FileTooShort,   // the records the header counts are not all there
 };
 
+// The record count in the first 8 bytes of a header (0 when fewer).
+std::uint32_t DbaseRecordCount(std::string_view bytes);
+
 // Parses the header. bytes: the start of the file, at least its header (the
 // first kDbaseMaxHeaderLength bytes always do); fileSize: the size of the
 // whole file. The field count is (header length - 1) / 32 - 1, ending early at

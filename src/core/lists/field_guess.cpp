@@ -50,18 +50,25 @@ FieldAssignment GuessFromNames(const std::vector<std::string>& names) {
     upper.reserve(names.size());
     for (const auto& n : names) upper.push_back(text::AsciiUpper(n));
     FieldAssignment a;
-    ByNames(upper, {"ZIP4"}, a.zip4);
+    // In each row the names that exports commonly use come first, so that a
+    // name of the program's own older lists, later in the row, still wins.
+    ByNames(upper, {"PLUS4", "PLUS 4", "ZIP_4", "ZIP4"}, a.zip4);
     ByNames(upper, {"ZIP+4"}, a.zip9);
     ByNames(upper, {"ZIP5"}, a.zip5);
     ByNames(upper, {"OWNERZIP", "TAXPAYERZIP"}, a.zip9);
-    for (auto name : {"ZIP", "ZIPCODE", "ZIP CODE", "ZIP_CODE"}) {
+    for (auto name : {"POSTAL CODE", "POSTALCODE", "POSTAL_CODE", "POSTCODE", "ZIP", "ZIPCODE",
+                      "ZIP CODE", "ZIP_CODE"}) {
         if (int i = FindName(upper, name); i >= 0) (a.zip4 >= 0 ? a.zip5 : a.zip9) = i;
     }
-    ByNames(upper, {"ADDR1", "ADDRESS", "ADDRESS1", "TAXPAYERADDR1", "STREETNO"}, a.address);
+    ByNames(upper,
+            {"MAILING ADDRESS", "MAILING_ADDRESS", "STREET ADDRESS", "STREET_ADDRESS",
+             "ADDRESS LINE 1", "ADDRESS_LINE_1", "ADDRESSLINE1", "ADDRESS 1", "ADDRESS_1", "STREET",
+             "ADDR1", "ADDRESS", "ADDRESS1", "TAXPAYERADDR1", "STREETNO"},
+            a.address);
     ByNames(upper, {"USER5", "BARCODE"}, a.barcode);
     ByNames(upper,
-            {"DELIVERY POINT", "DELIVERY PT", "DELIVERY PT.", "DELVPOINT", "DELVPT", "DEL POINT",
-             "DEL PT", "DEL. POINT", "DEL. PT.", "DP", "OWNERDELIVERYPT"},
+            {"DPBC", "DELIVERY_POINT", "DELIVERY POINT", "DELIVERY PT", "DELIVERY PT.", "DELVPOINT",
+             "DELVPT", "DEL POINT", "DEL PT", "DEL. POINT", "DEL. PT.", "DP", "OWNERDELIVERYPT"},
             a.dp);
     ByNames(upper, {"OEL", "ENDORSEMENT", "USER9"}, a.oel);
     ByNames(upper, {"SERIAL"}, a.serial);
@@ -159,10 +166,19 @@ FieldAssignment Normalize(FieldAssignment a) {
 
 FieldAssignment GuessFields(ListSource& source, const settings::Prefs& prefs) {
     const bool hasNames = !IsTextKind(source.Kind()) || HasFieldNameLine(source.Kind());
-    FieldAssignment a = hasNames ? GuessFromNames(source.FieldNames()) : FieldAssignment{};
+    const FieldAssignment byName =
+        hasNames ? GuessFromNames(source.FieldNames()) : FieldAssignment{};
+    FieldAssignment a = byName;
     if (!hasNames || !NamesAreEnough(a, prefs))
         a = GuessFromContents(source.Kind(), a, source.GuessSamples(), prefs);
-    return Normalize(a);
+    return Normalize(TrustNamedAddress(byName, a));
+}
+
+FieldAssignment TrustNamedAddress(const FieldAssignment& byName, FieldAssignment a) {
+    if (byName.address < 0) return a;
+    if (byName.dp < 0) a.dp = -1;
+    if (byName.serial < 0) a.serial = -1;
+    return a;
 }
 
 }  // namespace zolvane::lists
@@ -193,7 +209,6 @@ std::vector<Notice> CheckFieldAssignment(const FieldAssignment& f, const ListSou
     std::vector<Notice> out;
     const FileKind kind = source.Kind();
     const bool intoList = prefs.Get(PrefLine::BarcodeOutput) == "0";
-    const bool dbase = kind == FileKind::DBase;
     const bool noZip = f.zip9 == -1 && (f.zip5 == -1 || f.zip4 == -1);
     auto fail = [&](const char* text, NoticeIcon icon) {
         out.push_back({text, icon, NoticeBeep::None});
@@ -206,7 +221,7 @@ std::vector<Notice> CheckFieldAssignment(const FieldAssignment& f, const ListSou
         if (clear() && noZip) fail(kNeedZip, NoticeIcon::Warning);
         if (clear() && f.barcode == -1 && intoList && !IsTextKind(kind))
             fail(kNeedBarcodeField, NoticeIcon::Warning);
-        if (clear() && f.barcode >= 0 && intoList && dbase && FieldNarrower(source, f.barcode, 14))
+        if (clear() && f.barcode >= 0 && intoList && FieldNarrower(source, f.barcode, 14))
             fail(
                 "The field you chose for barcodes is too short. It must be able to hold at least "
                 "14 characters.",
@@ -227,7 +242,7 @@ std::vector<Notice> CheckFieldAssignment(const FieldAssignment& f, const ListSou
             NoticeIcon::Error);
     if (clear() && f.barcode == -1 && intoList && !IsTextKind(kind))
         fail(kNeedBarcodeField, NoticeIcon::Error);
-    if (clear() && f.barcode >= 0 && intoList && dbase && FieldNarrower(source, f.barcode, 65))
+    if (clear() && f.barcode >= 0 && intoList && FieldNarrower(source, f.barcode, 65))
         fail(
             "The field you chose for barcodes is too short. It must be able to hold at least 65 "
             "characters.",
@@ -237,11 +252,16 @@ std::vector<Notice> CheckFieldAssignment(const FieldAssignment& f, const ListSou
             "Zolvane cannot proceed until you tell it in which field the mailpiece serial "
             "numbers should be placed.",
             NoticeIcon::Error);
-    if (clear() && f.serial >= 0 && intoList && dbase && FieldNarrower(source, f.serial, 6))
-        fail(
-            "The field you chose for serial numbers is too short. It must be able to hold at "
-            "least 6 characters.",
-            NoticeIcon::Error);
+    // Serial numbers have 6 digits with a 9-digit mailer ID and 9 with a
+    // 6-digit one.
+    const std::size_t serialWidth = prefs.Get(PrefLine::MailerId).size() == 9 ? 6 : 9;
+    if (clear() && f.serial >= 0 && intoList && FieldNarrower(source, f.serial, serialWidth)) {
+        out.push_back(
+            {"The field you chose for serial numbers is too short. It must be able to "
+             "hold at least " +
+                 std::to_string(serialWidth) + " characters.",
+             NoticeIcon::Error, NoticeBeep::None});
+    }
     if (clear() && f.serial == -1 && serialOption == "1")
         fail(
             "Zolvane cannot proceed until you tell it which field contains the mailpiece serial "

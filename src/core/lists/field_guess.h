@@ -32,6 +32,12 @@ FieldAssignment GuessFromContents(FileKind kind, const FieldAssignment& byName,
                                   const std::vector<std::vector<std::string>>& samples,
                                   const settings::Prefs& prefs);
 
+// With the street address found by its name, a delivery-point or serial
+// field found only by its contents is not used: a two-digit or six-digit
+// column there is more likely a code or a number of the list's own (the
+// address gives the delivery point, and serial numbers are added).
+FieldAssignment TrustNamedAddress(const FieldAssignment& byName, FieldAssignment guessed);
+
 // A dp field makes the address unneeded; the ZIP is either one 9-digit field
 // or the 5-digit and +4 pair.
 FieldAssignment Normalize(FieldAssignment a);

@@ -54,6 +54,9 @@ std::optional<FieldAssignment> IdentifyAndCheck(const ListSource& source,
     for (;;) {
         if (!hooks.noStop && !hooks.showDialog(memo)) return std::nullopt;
         FieldAssignment chosen = ReadTransferMemo(memo, imb);
+        // The dialog is the user's choice of every field; without it the
+        // fields are the guess.
+        chosen.barcodeChosen = chosen.serialChosen = !hooks.noStop;
         auto problems = CheckFieldAssignment(chosen, source, prefs);
         for (const auto& p : problems)
             if (hooks.showNotice) hooks.showNotice(p);

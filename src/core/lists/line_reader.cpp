@@ -1,6 +1,7 @@
 #include "lists/line_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,11 +41,19 @@ ssize_t ReadSome(int fd, char* into, std::size_t size) {
 
 LineReader::LineReader(const std::filesystem::path& path, std::size_t bufferSize)
     : LineReader(-1, true, bufferSize) {
-    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking while it opens: a pipe put in a list's place must not
+    // stall the program; only plain files are read.
+    m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (m_fd < 0) {
         m_error = errno ? errno : EIO;
         return;
     }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        m_error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return;
+    }
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) & ~O_NONBLOCK);
     ::posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 }
 
@@ -71,7 +80,8 @@ LineReader& LineReader::operator=(LineReader&& other) noexcept {
         m_owned = other.m_owned;
         m_error = other.m_error;
         m_eof = other.m_eof;
-        m_skipLF = other.m_skipLF;
+        m_longest = other.m_longest;
+        m_lineEnd = std::exchange(other.m_lineEnd, {});
         m_buffer = std::move(other.m_buffer);
         m_capacity = std::exchange(other.m_capacity, 0);
         m_begin = std::exchange(other.m_begin, 0);
@@ -123,30 +133,26 @@ bool LineReader::Fill() {
 bool LineReader::Next(std::string_view& line) {
     if (m_fd < 0 || m_error) return false;
     for (;;) {
-        if (m_skipLF) {
-            if (m_begin < m_end) {
-                if (m_buffer[m_begin] == '\n') ++m_begin;
-                m_skipLF = false;
-            } else if (m_eof) {
-                m_skipLF = false;
-            } else {
+        const char* const base = m_buffer.get();
+        const char* const hit = FindLineEnd(base + std::max(m_begin, m_scanned), base + m_end);
+        const auto at = static_cast<std::size_t>(hit - base);
+        if (at - m_begin > m_longest) {
+            m_error = EFBIG;
+            return false;
+        }
+        if (hit != base + m_end) {
+            if (*hit == '\r' && at + 1 == m_end && !m_eof) {
+                // Whether an LF follows is in the next read.
+                m_scanned = at;
                 if (!Fill() && m_error) return false;
                 continue;
             }
-        }
-        const char* const base = m_buffer.get();
-        const char* const hit = FindLineEnd(base + std::max(m_begin, m_scanned), base + m_end);
-        if (hit != base + m_end) {
-            const auto at = static_cast<std::size_t>(hit - base);
+            const std::size_t endLength =
+                (*hit == '\r' && at + 1 < m_end && base[at + 1] == '\n') ? 2 : 1;
             line = std::string_view(base + m_begin, at - m_begin);
-            m_begin = at + 1;
-            if (*hit == '\r') {
-                if (m_begin < m_end) {
-                    if (base[m_begin] == '\n') ++m_begin;
-                } else {
-                    m_skipLF = true;  // the LF, if any, is in the next read
-                }
-            }
+            m_lineEnd = std::string_view(hit, endLength);
+            m_begin = at + endLength;
+            m_scanned = m_begin;
             ++m_lines;
             return true;
         }
@@ -154,6 +160,7 @@ bool LineReader::Next(std::string_view& line) {
         if (m_eof) {
             if (m_begin == m_end) return false;
             line = std::string_view(base + m_begin, m_end - m_begin);
+            m_lineEnd = {};
             m_begin = m_end;
             ++m_lines;
             return true;

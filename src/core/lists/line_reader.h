@@ -4,6 +4,7 @@
 // whatever the size of the file. CR, LF and CR LF each end a line; the bytes
 // of a line are returned untouched, NUL bytes included.
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -31,14 +32,23 @@ class LineReader {
     // The next line without its line end. The view stays valid until the next
     // call. False at the end of the file and after an error: tell them apart
     // with Failed(). A final line end does not make an extra empty line; a
-    // last line without one counts. A line longer than the buffer grows it.
+    // last line without one counts. A line longer than the buffer grows it,
+    // up to the longest line allowed.
     bool Next(std::string_view& line);
+    // The bytes that ended the line Next() gave last: CR LF, CR, LF, or
+    // nothing for a last line without a line end. Valid as long as the line.
+    std::string_view LineEnd() const { return m_lineEnd; }
+
+    // Lines longer than this (without their line end) make the reader fail
+    // with LineTooLong(), so that memory stays bounded whatever the file.
+    void SetLongestLine(std::size_t bytes) { m_longest = bytes; }
 
     bool IsOpen() const { return m_fd >= 0; }
-    // The file could not be opened or a read failed.
+    // The file could not be opened, a read failed or a line was too long.
     bool Failed() const { return m_error != 0; }
-    // The errno of the failure, 0 when none.
+    // The errno of the failure (EFBIG for a line too long), 0 when none.
     int Error() const { return m_error; }
+    bool LineTooLong() const { return m_error == EFBIG; }
     std::uint64_t LinesRead() const { return m_lines; }
 
   private:
@@ -50,7 +60,8 @@ class LineReader {
     bool m_owned = false;
     int m_error = 0;
     bool m_eof = false;
-    bool m_skipLF = false;  // the last line ended in a CR at the end of the data read so far
+    std::size_t m_longest = static_cast<std::size_t>(-1);
+    std::string_view m_lineEnd;
     std::unique_ptr<char[]> m_buffer;
     std::size_t m_capacity = 0;
     std::size_t m_begin = 0;    // first byte not yet returned

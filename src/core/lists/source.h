@@ -21,24 +21,35 @@ namespace zolvane::lists {
 
 // One record during a pass over the list.
 struct PassRecord {
-    std::string_view line;            // text kinds: the line as read, without its line end
-    std::vector<std::string> fields;  // at least FieldCount() entries
-    bool deleted = false;             // dBase: marked deleted; its fields are all empty
+    // Text kinds: the record as read, without its line end (a record of the
+    // comma kinds may hold line breaks inside a quoted field).
+    std::string_view line;
+    // At least FieldCount() entries; those after PassOptions::highestField
+    // may be left empty.
+    std::vector<std::string> fields;
+    bool deleted = false;  // dBase: marked deleted; its fields are all empty
 };
 
-// How a pass writes the barcodes back into the list.
+// How a pass reads the list and writes the barcodes back into it.
 struct PassOptions {
     bool intoList = true;  // false: the list is only read
     int barcodeField = -1;
     int serialField = -1;
     bool serialsWritten = false;
+    // The run reads fields 0 to highestField only (-1: every field); a pass
+    // need not read the others unless it writes the record back from them.
+    int highestField = -1;
     io::WriteFaultHook faultHook = nullptr;  // tests: fail writes on purpose
     void* faultContext = nullptr;
 };
 
-// One pass over every record, in order. With PassOptions::intoList the
-// records written go to a replacement that Commit() puts in the list's place
-// whole; until then, and after any failure, the list is as it was.
+// One pass over every record, in order. A pass that writes holds the list
+// against other runs until it is destroyed and refuses to start on a list
+// that is marked read-only, is locked by another run or has changed since it
+// was opened. With PassOptions::intoList the records written go to a
+// replacement that Commit() puts in the list's place whole, provided the list
+// is still the file that was read; until then, and after any failure, the
+// list is as it was.
 class ListPass {
   public:
     virtual ~ListPass() = default;
@@ -105,9 +116,20 @@ OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions&
 
 // "Zolvane could not read NAME. The file may be in use by another application."
 Notice CouldNotReadNotice(const std::filesystem::path& path);
+// What is true when a list cannot be opened or read: not found, no
+// permission, not a file, or a read error (error: the system's error number;
+// 0 when what is at the path is not a plain file).
+Notice ReadFailureNotice(const std::filesystem::path& path, int error);
 
 // The message for barcodes that could not be saved in a file (the file is as
 // it was before).
 std::string WriteFailureText(const std::filesystem::path& file);
+// The message for a list that may not be written: marked read-only, or open
+// elsewhere and locked. Nothing has been changed.
+std::string ReadOnlyListText(const std::filesystem::path& list);
+// "Zolvane could not create this output file." with the file's name, its
+// folder and the reason (error: the system's error number); newCopy: the
+// file is the new copy of a list that is to replace it.
+std::string CreateFailureText(const std::filesystem::path& file, int error, bool newCopy = false);
 
 }  // namespace zolvane::lists

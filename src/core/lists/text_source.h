@@ -1,22 +1,24 @@
 #pragma once
 
 // Text mailing lists (tab, comma, bar and merge lists) as a ListSource. A
-// pass streams the list line by line; barcodes written into the list go to
-// "zlvtemp.txt" beside it, which replaces the list when the pass commits.
+// pass streams the list record by record; barcodes written into the list go
+// to a replacement beside it, which takes the list's place when the pass
+// commits.
 
 #include <memory>
 #include <string>
 
+#include "lists/ascii_records.h"
 #include "lists/source.h"
 
 namespace zolvane::lists {
 
-class LineReader;
+class RecordReader;
 
 class TextSource final : public ListSource {
   public:
     TextSource(std::filesystem::path path, FileKind kind, std::size_t records, std::size_t fields,
-               std::string firstLine);
+               std::string firstRecord, io::FileIdentity identity);
     ~TextSource() override;
 
     FileKind Kind() const override { return m_kind; }
@@ -28,21 +30,28 @@ class TextSource final : public ListSource {
     bool ReadForView(std::size_t n, std::vector<std::string>& fields) override;
     std::unique_ptr<ListPass> StartPass(const PassOptions& options) override;
 
+    // How the fields of a bar list end, as its field-name line shows.
+    BarEnding Bars() const { return BarEndingOf(m_firstRecord); }
+    // The file as it was when it was opened.
+    const io::FileIdentity& Identity() const { return m_identity; }
+
   private:
     std::filesystem::path m_path;
     FileKind m_kind;
     std::size_t m_records;
     std::size_t m_fields;
-    std::string m_firstLine;
-    std::unique_ptr<LineReader> m_viewReader;
+    std::string m_firstRecord;
+    io::FileIdentity m_identity;
+    std::unique_ptr<RecordReader> m_viewReader;
     std::size_t m_viewed = 0;
 };
 
 // Opens a text list: its kind from the first line, its field count from the
-// first two, its record count from every line (less the field-name line).
+// first two records, its record count from every record (less the field-name
+// line).
 OpenResult OpenTextList(const std::filesystem::path& path);
 
-// The temporary file's name beside the list.
-std::string TemporaryName(const std::filesystem::path& list);
+// The message for a record longer than the program handles.
+std::string RecordTooLongText(const std::filesystem::path& path, std::uint64_t record);
 
 }  // namespace zolvane::lists

@@ -1,6 +1,7 @@
 #include "settings/prefs.h"
 
 #include "address/units.h"
+#include "io/file_lock.h"
 #include "settings/lines_file.h"
 #include "symbology/imb.h"
 #include "text/bytes.h"
@@ -33,18 +34,88 @@ bool Prefs::Upgrade(std::vector<std::string>& lines) {
 }
 
 Prefs Prefs::Load(const std::filesystem::path& dataFolder) {
-    const auto path = dataFolder / kPrefsFileName;
-    auto lines = ReadLinesFile(path);
-    if (Upgrade(lines)) WriteLinesFile(path, lines);
-    return Prefs(std::move(lines));
+    auto lines = ReadLinesFile(dataFolder / kPrefsFileName);
+    const bool upgraded = Upgrade(lines);
+    Prefs prefs(std::move(lines));
+    if (upgraded) {
+        prefs.Save(dataFolder);
+    } else {
+        prefs.m_savedSerial = prefs.Get(PrefLine::NextSerial);
+    }
+    return prefs;
+}
+
+void Prefs::PutSaved(PrefLine line, std::string value) {
+    if (line == PrefLine::NextSerial) m_savedSerial = value;
+    Put(line, std::move(value));
 }
 
 std::optional<std::int64_t> Prefs::GetInt(PrefLine line) const {
     return text::ParseInteger(Get(line));
 }
 
-void Prefs::Save(const std::filesystem::path& dataFolder) const {
-    WriteLinesFile(dataFolder / kPrefsFileName, m_lines);
+void Prefs::Save(const std::filesystem::path& dataFolder) {
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].find_first_of("\r\n") != std::string::npos)
+            throw SettingsError(
+                "Zolvane did not save its settings: " + PrefLineName(static_cast<PrefLine>(i)) +
+                " holds a line break, which no setting may hold.");
+    }
+    const auto path = dataFolder / kPrefsFileName;
+    PrefsLock lock(dataFolder);
+    std::vector<std::string> lines = m_lines;
+    std::string& serial = lines[Index(PrefLine::NextSerial)];
+    if (m_savedSerial && serial == *m_savedSerial && std::filesystem::exists(path)) {
+        const auto onDisk = ReadLinesFile(path);
+        if (onDisk.size() >= kPrefLineCount) serial = onDisk[Index(PrefLine::NextSerial)];
+    }
+    WriteLinesFile(path, lines);
+    PutSaved(PrefLine::NextSerial, serial);
+}
+
+struct PrefsLock::Held {
+    explicit Held(const std::filesystem::path& path) : lock(path) {}
+    io::LockFile lock;
+};
+
+PrefsLock::PrefsLock(const std::filesystem::path& dataFolder)
+    : m_held(std::make_unique<Held>(dataFolder / kPrefsLockFileName)) {
+    if (!m_held->lock.Held())
+        throw SettingsError("Zolvane could not lock its settings in " + dataFolder.string() +
+                            ". Another copy of Zolvane may be busy with them, or the folder may "
+                            "not allow changes. Please try again.");
+}
+
+PrefsLock::~PrefsLock() = default;
+
+std::string PrefLineName(PrefLine line) {
+    static const char* const kNames[kPrefLineCount] = {
+        "an unused line",
+        "the kind of barcode",
+        "where barcodes are saved",
+        "the name of the barcodes-only file",
+        "the POSTNET frame-bar character",
+        "an unused line",
+        "the mail type for tags",
+        "the mailer's name for tags",
+        "the mailer's city and state for tags",
+        "the mailer ID",
+        "the next serial number",
+        "the class of mail",
+        "the service option",
+        "the address correction option",
+        "the IMB Tracing or Confirm choice",
+        "the OEL choice",
+        "the kind of single reply-mail barcode",
+        "the single reply-mail type",
+        "the single reply-mail Confirm choice",
+        "the serial-number option",
+        "the fixed serial number",
+        "the last mailing list opened",
+    };
+    const int n = static_cast<int>(line);
+    const char* name = n >= 0 && n < kPrefLineCount ? kNames[n] : "a line";
+    return std::string(name) + " (line " + std::to_string(n + 1) + " of prefs.dat)";
 }
 
 FontsLines FontsLines::Load(const std::filesystem::path& dataFolder) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,21 +60,50 @@ class Prefs {
 
     const std::string& Get(PrefLine line) const { return m_lines[Index(line)]; }
     void Put(PrefLine line, std::string value) { m_lines[Index(line)] = std::move(value); }
+    // Puts a value that prefs.dat already holds (the serial sequence after a
+    // run has taken its numbers).
+    void PutSaved(PrefLine line, std::string value);
 
     // The line read as a decimal integer; empty when it holds none, so that
     // every caller decides what a hand-edited file means for it.
     std::optional<std::int64_t> GetInt(PrefLine line) const;
 
     // Writes every line to data folder + "prefs.dat", replacing the file
-    // whole. Throws SettingsError on failure; the lines in memory stay.
-    void Save(const std::filesystem::path& dataFolder) const;
+    // whole, under the settings' lock. The next serial number is the one
+    // exception: unless it was changed here, the file's own is kept (another
+    // run may have taken numbers since these settings were read) and taken
+    // into memory. Throws SettingsError on failure, and for a line that holds
+    // a line break, writing nothing; the lines in memory stay.
+    void Save(const std::filesystem::path& dataFolder);
 
     const std::vector<std::string>& Lines() const { return m_lines; }
 
   private:
     static std::size_t Index(PrefLine line) { return static_cast<std::size_t>(line); }
     std::vector<std::string> m_lines;
+    // The next serial number as prefs.dat held it when it was last read or
+    // written here; unknown for settings made in memory.
+    std::optional<std::string> m_savedSerial;
 };
+
+// Holds the lock that keeps two programs from reading, changing and writing
+// prefs.dat in data folder at the same time. Throws SettingsError when the
+// lock cannot be had.
+class PrefsLock {
+  public:
+    explicit PrefsLock(const std::filesystem::path& dataFolder);
+    ~PrefsLock();
+    PrefsLock(const PrefsLock&) = delete;
+    PrefsLock& operator=(const PrefsLock&) = delete;
+
+  private:
+    struct Held;
+    std::unique_ptr<Held> m_held;
+};
+
+// How a prefs line is named in messages: "the kind of barcode (line 2 of
+// prefs.dat)", the line counted from 1 as an editor shows it.
+std::string PrefLineName(PrefLine line);
 
 // The lines of fonts.dat. Their meaning belongs to the tag printing.
 class FontsLines {
@@ -106,5 +136,6 @@ LoadedSettings LoadSettings(const std::filesystem::path& dataFolder);
 inline constexpr std::string_view kPrefsFileName = "prefs.dat";
 inline constexpr std::string_view kFontsFileName = "fonts.dat";
 inline constexpr std::string_view kSampleFileName = "sample.txt";
+inline constexpr std::string_view kPrefsLockFileName = "prefs.lock";
 
 }  // namespace zolvane::settings

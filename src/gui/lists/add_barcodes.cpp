@@ -71,7 +71,8 @@ std::filesystem::path ChooseList(app::Session& session, QWidget* window,
         if (chosen.isEmpty()) return {};
         path = PathOf(chosen);
     }
-    if (path.string() != last) {
+    // A path with a line break cannot be a line of prefs.dat: it is used, not kept.
+    if (path.string() != last && path.string().find_first_of("\r\n") == std::string::npos) {
         prefs.Put(PrefLine::LastListPath, path.string());
         session.SavePrefsOrReport(window);
     }
@@ -146,10 +147,7 @@ FlowResult Run(app::Session& session, core::ListSource& source, const core::Fiel
                                QFile::decodeName(core::LowerCaseFileName(source.Path()).c_str()));
     core::RunHooks hooks;
     hooks.observer = &observer;
-    hooks.saveNextSerial = [&](std::int64_t next) {
-        prefs.Put(PrefLine::NextSerial, std::to_string(next));
-        return session.SavePrefs();
-    };
+    core::UseSharedSerials(hooks, session.DataFolder(), prefs);
     display.Hourglass(true);
     const core::RunResult result = core::RunBarcodes(source, fields, prefs, output, hooks);
     display.RunEnded();

@@ -94,7 +94,11 @@ TEST(CountAsciiFields, BothLinesMustAgree) {
         {FileKind::AsciiComma, "\"Jones, Bob\",12345", "Smith,20500", 2},
         {FileKind::AsciiMerge, "Name,Zip,Address", "Jones,12345,1 Main St", 3},
         {FileKind::AsciiBar, "NAME|ZIP|", "JONES|12345|", 2},
-        {FileKind::AsciiBar, "NAME", "JONES", 0},  // a count of 0 is refused
+        {FileKind::AsciiBar, "", "", 0},  // a count of 0 is refused
+        // Bars only between fields: the field-name line says so for the list,
+        // and a record whose last field is empty still counts it.
+        {FileKind::AsciiBar, "NAME|ZIP|CITY", "JONES|12345|SALEM", 3},
+        {FileKind::AsciiBar, "NAME|ZIP|CITY", "JONES|12345|", 3},
         {FileKind::AsciiBar, "NAME|ZIP|", "", 0},
         // A one-line file: the second line is empty.
         {FileKind::AsciiTab, "12345-6789", "", 1},
@@ -138,8 +142,12 @@ TEST(SplitRecord, FieldsOfEachKind) {
         // The byte after a closing quote is skipped, whatever it is.
         {FileKind::AsciiComma, 3, "\"A\"x,B", {"A", "", "B"}},
         {FileKind::AsciiComma, 2, "\"A\"xB,C", {"A", "B"}},
-        // No unescaping of doubled quotes.
-        {FileKind::AsciiComma, 2, "\"a\"\"b\",c", {"a", "b\""}},
+        // A doubled quote inside a quoted field is one quote, as spreadsheets write it.
+        {FileKind::AsciiComma, 2, "\"a\"\"b\",c", {"a\"b", "c"}},
+        {FileKind::AsciiComma, 3, "\"\",\"\"\"\",x", {"", "\"", "x"}},
+        {FileKind::AsciiComma, 2, "\"say \"\"hi\"\"\",2", {"say \"hi\"", "2"}},
+        // A record that holds a line break inside a quoted field keeps it.
+        {FileKind::AsciiComma, 2, "\"12 Oak St\r\nApt 4\",97301", {"12 Oak St\r\nApt 4", "97301"}},
         // A quote inside an unquoted field is an ordinary byte.
         {FileKind::AsciiComma, 2, "O\"Neil,c", {"O\"Neil", "c"}},
         {FileKind::AsciiComma, 2, "\"unclosed, text", {"unclosed, text", ""}},
@@ -253,6 +261,34 @@ TEST(WriteRecordLine, AppendedAndRebuiltLines) {
     }
 }
 
+// Many exports write "A|B|C" with no final bar: the barcode is a new field
+// after a bar, never glued onto the last field.
+TEST(WriteRecordLine, BarListsWithoutTrailingBars) {
+    struct Case {
+        std::string line;
+        bool writeSerial;
+        FieldPlacement placement;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"JONES|12 Oak St|973011234", false, {}, "JONES|12 Oak St|973011234|ADFT"},
+        {"JONES|12 Oak St|973011234", true, {}, "JONES|12 Oak St|973011234|ADFT|000123"},
+        // An empty last field ends in a bar in this form too, and is kept.
+        {"JONES|12 Oak St|", false, {}, "JONES|12 Oak St||ADFT"},
+        {"JONES|X|973011234", true, {1, -1}, "JONES|ADFT|973011234|000123"},
+    };
+    for (const Case& c : cases) {
+        Fields fields;
+        SplitRecord(FileKind::AsciiBar, 3, c.line, fields);
+        std::string out;
+        WriteRecordLine(FileKind::AsciiBar, c.line, fields, {"ADFT", "000123", c.writeSerial},
+                        c.placement, out, BarEnding::Between);
+        EXPECT_EQ(out, c.expected + "\r\n") << c.line;
+    }
+    EXPECT_EQ(BarEndingOf("NAME|ZIP|"), BarEnding::AfterEvery);
+    EXPECT_EQ(BarEndingOf("NAME|ZIP"), BarEnding::Between);
+}
+
 TEST(WriteRecordLine, RebuiltLineComesFromTheFieldList) {
     // The run trims the ZIP field before writing; only a rebuilt line shows it.
     const std::string line = "Jones\t 12345 \tOLD";
@@ -303,6 +339,7 @@ TEST(FieldNameLine, MergeAndBarListsOnly) {
         {FileKind::AsciiMergeIndex, "Name,Zip", IntoList, false, true, "Name,Zip,barcode\r\n"},
         {FileKind::AsciiBar, "NAME|ZIP|", IntoList, false, true, "NAME|ZIP|barcode|\r\n"},
         {FileKind::AsciiBar, "NAME|ZIP|BC|", IntoList, true, true, "NAME|ZIP|BC|\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP", IntoList, false, true, "NAME|ZIP|barcode\r\n"},
         {FileKind::AsciiMerge, "Name,Zip", BarcodesOnlyFile, false, true, "barcode\r\n"},
         {FileKind::AsciiMerge, "Name,Zip", BarcodesOnlyFile, true, true, "barcode\r\n"},
         {FileKind::AsciiBar, "NAME|ZIP|", BarcodesOnlyFile, false, true, "barcode|\r\n"},

@@ -6,6 +6,7 @@
 #include "lists/source.h"
 #include "settings/prefs.h"
 #include "support/dbase_builder.h"
+#include "support/run_settings.h"
 #include "support/temp_dir.h"
 #include "symbology/tracking.h"
 
@@ -18,30 +19,14 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 
 settings::Prefs Postnet() {
-    settings::Prefs p;
-    p.Put(PrefLine::BarcodeKind, "1");
-    p.Put(PrefLine::BarcodeOutput, "0");
-    p.Put(PrefLine::FrameBar, "/");
-    return p;
+    return testing::PostnetPrefs();
 }
 
 settings::Prefs Imb(const char* mailerId, const char* nextSerial, const char* serialOption = "0") {
-    settings::Prefs p = Postnet();
-    p.Put(PrefLine::BarcodeKind, "0");
-    p.Put(PrefLine::MailerId, mailerId);
-    p.Put(PrefLine::NextSerial, nextSerial);
-    p.Put(PrefLine::MailClass, "0");
-    p.Put(PrefLine::ImbService, "1");
-    p.Put(PrefLine::AddressCorrection, "0");
-    p.Put(PrefLine::Confirm, "f");
-    p.Put(PrefLine::SerialOption, serialOption);
-    return p;
+    return testing::ImbPrefs(mailerId, nextSerial, serialOption);
 }
 
-FieldAssignment Fields(int address, int zip5, int zip4, int zip9, int barcode, int dp, int oel = -1,
-                       int serial = -1) {
-    return {address, zip5, zip4, zip9, barcode, dp, oel, serial};
-}
+using testing::Fields;
 
 std::string Imb(const std::string& zip9, const std::string& dp, const std::string& serial,
                 const char* mailerId) {
@@ -65,12 +50,14 @@ class BarcodeRun : public ::testing::Test {
         EXPECT_TRUE(opened.source) << name;
         RunOutcome run;
         if (!opened.source) return run;
-        hooks.saveNextSerial = [&](std::int64_t next) {
-            run.savedSerial = next;
-            return std::string();
-        };
+        // The serial numbers come from prefs.dat in a data folder of the test's own.
+        settings::Prefs shared = prefs;
+        shared.Save(data.path());
+        UseSharedSerials(hooks, data.path(), shared);
         run.result = RunBarcodes(*opened.source, fields, prefs, output, hooks);
         run.list = ReadFileBytes(dir / name);
+        const auto saved = settings::Prefs::Load(data.path()).GetInt(PrefLine::NextSerial);
+        if (saved != prefs.GetInt(PrefLine::NextSerial)) run.savedSerial = saved;
         return run;
     }
     std::vector<std::string> Files() {
@@ -81,6 +68,7 @@ class BarcodeRun : public ::testing::Test {
         return names;
     }
     TempDir dir;
+    TempDir data;
 };
 
 TEST_F(BarcodeRun, PostnetSummaryCountsSkippedZips) {
@@ -249,7 +237,7 @@ TEST_F(BarcodeRun, DbaseRecordsArePatchedAndDeletedOnesLeftAlone) {
 
 // Fails every write once `limit` bytes have been written.
 bool FailAfter(std::size_t written, void* limit) {
-    return written < *static_cast<std::size_t*>(limit);
+    return written >= io::kCreateFault || written < *static_cast<std::size_t*>(limit);
 }
 
 TEST_F(BarcodeRun, AFailedWriteLeavesTheListAsItWas) {
@@ -276,14 +264,28 @@ TEST_F(BarcodeRun, AFailedWriteLeavesTheListAsItWas) {
     }
 }
 
+bool FailToCreate(std::size_t at, void*) {
+    return at != io::kCreateFault;
+}
+
 TEST_F(BarcodeRun, OutputThatCannotBeCreatedChangesNothing) {
-    std::filesystem::create_directory(dir / "zlvtemp.txt");
     const std::string list = "A\t12 Oak St\t973011234\r\nB\t\t\r\n";
-    RunOutcome run = RunOn("l.txt", list, Fields(1, -1, -1, 2, -1, -1), Postnet());
-    EXPECT_FALSE(run.result.completed);
-    ASSERT_EQ(run.result.failures.size(), 1u);
-    EXPECT_EQ(run.result.failures[0].text, "Zolvane could not create this output file.");
-    EXPECT_EQ(run.list, list);
+    RunHooks hooks;
+    hooks.faultHook = FailToCreate;
+    for (bool barcodesOnly : {false, true}) {
+        RunOutput out{barcodesOnly, dir / "Barcode.txt", "Barcode.txt"};
+        RunOutcome run =
+            RunOn("l.txt", list, Fields(1, -1, -1, 2, -1, -1), Imb("123456", "7"), out, hooks);
+        EXPECT_FALSE(run.result.completed);
+        ASSERT_EQ(run.result.failures.size(), 1u);
+        EXPECT_EQ(run.result.failures[0].text,
+                  "Zolvane could not create this output file: " +
+                      std::string(barcodesOnly ? "Barcode.txt" : "a new copy of l.txt") +
+                      " in the folder " + dir.path().string() + " (permission denied).");
+        EXPECT_EQ(run.list, list);
+        EXPECT_FALSE(run.savedSerial);
+        EXPECT_EQ(Files(), std::vector<std::string>{"l.txt"});
+    }
 }
 
 TEST_F(BarcodeRun, BarcodesOnlyFileCannotBeTheList) {

@@ -6,7 +6,9 @@
 #include "lists/source.h"
 #include "settings/prefs.h"
 #include "support/dbase_builder.h"
+#include "support/run_settings.h"
 #include "support/temp_dir.h"
+#include "text/bytes.h"
 
 namespace zolvane::lists {
 namespace {
@@ -26,10 +28,7 @@ settings::Prefs MakePrefs(const char* kind, const char* output = "0",
     return p;
 }
 
-FieldAssignment Fields(int address, int zip5, int zip4, int zip9, int barcode, int dp, int oel = -1,
-                       int serial = -1) {
-    return {address, zip5, zip4, zip9, barcode, dp, oel, serial};
-}
+using testing::Fields;
 
 // Guesses the fields of a list written to a temporary file.
 FieldAssignment GuessFile(const std::string& name, const std::string& bytes,
@@ -59,20 +58,53 @@ TEST(FieldGuess, FromNames) {
         {"ADDRESS,ZIP5,ZIP4,DEL. PT.,BARCODE", Fields(0, 1, 2, -1, 4, 3)},
     };
     for (const auto& c : cases) {
-        FieldAssignment got = GuessFromNames([&] {
-            std::vector<std::string> names;
-            std::string s = c.names;
-            std::size_t start = 0;
-            for (;;) {
-                auto comma = s.find(',', start);
-                names.push_back(s.substr(start, comma - start));
-                if (comma == std::string::npos) break;
-                start = comma + 1;
-            }
-            return names;
-        }());
-        EXPECT_EQ(got, c.expected) << c.names;
+        EXPECT_EQ(GuessFromNames(text::SplitAt(c.names, ',')), c.expected) << c.names;
     }
+}
+
+// Header lines as other programs export them.
+TEST(FieldGuess, NamesOfRealExports) {
+    struct Case {
+        const char* names;
+        FieldAssignment expected;
+    };
+    const Case cases[] = {
+        // Government open-data files: STREET and CITY, one ZIP column.
+        {"EIN,NAME,ICO,STREET,CITY,STATE,ZIP,GROUP,SUBSECTION", Fields(3, -1, -1, 6, -1, -1)},
+        {"First Name,Last Name,Address 1,Address 2,City,State,Zip Code,Plus4",
+         Fields(2, 6, 7, -1, -1, -1)},
+        {"NAME,ADDRESS1,ADDRESS2,CITY,ST,ZIPCODE,DPBC", Fields(1, -1, -1, 5, -1, 6)},
+        {"Company,Address Line 1,Address Line 2,City,State,Postal Code",
+         Fields(1, -1, -1, 5, -1, -1)},
+        {"id,street_address,city,state,zip_code,zip_4", Fields(1, 4, 5, -1, -1, -1)},
+        {"Name,Mailing Address,City,State,PostalCode,Delivery Point", Fields(1, -1, -1, 4, -1, 5)},
+        {"OWNER,ADDR1,CITY,ZIP5,ZIP4,DELIVERY_POINT", Fields(1, 3, 4, -1, -1, 5)},
+        {"Name,Street Address,City,Zip+4,Barcode", Fields(1, -1, -1, 3, 4, -1)},
+        // The program's own names win over the new ones in the same row.
+        {"STREET,ADDRESS,ZIP", Fields(1, -1, -1, 2, -1, -1)},
+        {"Address 1,STREETNO,POSTAL CODE,ZIP", Fields(1, -1, -1, 3, -1, -1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GuessFromNames(text::SplitAt(c.names, ',')), c.expected) << c.names;
+}
+
+// A two-digit code or a six-digit number of the list's own is not taken for
+// the delivery point or the serial number once the street address is known
+// by its name: the address gives the delivery point and serial numbers are
+// added at the end.
+TEST(FieldGuess, ContentsDoNotOverruleANamedAddress) {
+    const std::string list =
+        "EIN,NAME,STREET,CITY,ZIP,SUBSECTION,RULING\r\n"
+        "010018927,ANN ORG,12 OAK ST,SALEM,97301-1234,03,201512\r\n"
+        "010018928,BO ORG,9 ELM ST,SALEM,97302-0001,03,199003\r\n"
+        "010018929,CY ORG,PO BOX 7,SALEM,97303-0007,04,200101\r\n";
+    EXPECT_EQ(GuessFile("eo.csv", list, MakePrefs("0")), Fields(2, -1, -1, 4, -1, -1));
+    // Without names the contents decide as before.
+    const std::string nameless =
+        "ANN ORG,12 OAK ST,SALEM,97301-1234,03,201512\r\n"
+        "BO ORG,9 ELM ST,SALEM,97302-0001,03,199003\r\n"
+        "CY ORG,PO BOX 7,SALEM,97303-0007,04,200101\r\n";
+    EXPECT_EQ(GuessFile("eo.csv", nameless, MakePrefs("0")), Fields(-1, -1, -1, 3, -1, 4, -1, 5));
 }
 
 TEST(FieldGuess, FromContents) {
@@ -110,10 +142,10 @@ TEST(FieldGuess, FromContents) {
          "Ann,**5-DIGIT 97301,12 Oak St,973011234\r\nBo,**5-DIGIT 97302,9 Elm St,973020001\r\n",
          Fields(2, -1, -1, 3, -1, -1)},
         // Two empty samples outvote a single record; two equal records win.
-        {"SingleRecordGivesNothing", "1", "Name,Street,Zips\r\nAnn,12 Oak St,973011234\r\n",
+        {"SingleRecordGivesNothing", "1", "Name,Place,Zips\r\nAnn,12 Oak St,973011234\r\n",
          Fields(-1, -1, -1, -1, -1, -1)},
         {"TwoEqualRecordsWin", "1",
-         "Name,Street,Zips\r\nAnn,12 Oak St,973011234\r\nBo,9 Elm St,973020001\r\n",
+         "Name,Place,Zips\r\nAnn,12 Oak St,973011234\r\nBo,9 Elm St,973020001\r\n",
          Fields(1, -1, -1, 2, -1, -1)},
         {"SixDigitSerialWithNineDigitMailer", "0",
          "Ann,12 Oak St,973011234,000042\r\nBo,9 Elm St,973020001,000043\r\n",

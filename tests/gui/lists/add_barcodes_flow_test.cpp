@@ -318,7 +318,9 @@ TEST(AddBarcodesFlow, BarcodesOnlyFileThatCannotBeCreatedOrIsNotNamed) {
                        "save file: Choose a file (or name a new file) for the barcodes: [" +
                            Folder(list) + "]"};
         if (*answer)
-            expected.push_back("error, warning beep: Zolvane could not create this output file.");
+            expected.push_back(
+                "error, warning beep: Zolvane could not create this output file: codes.txt in the "
+                "folder /no/such/folder (no such file or directory).");
         EXPECT_EQ(program.ui.Shown(), expected) << answer;
         EXPECT_EQ(ReadFileBytes(list), ReadFileBytes(FixturePath("merge.txt")));
     }
@@ -404,7 +406,7 @@ TEST(AddBarcodesFlow, CommandLineWithNoStop) {
 TEST(AddBarcodesFlow, CommandLineNoStopWithAGuessThatFailsShowsItOnceAndEnds) {
     zolvane::testing::TempDir folder;
     const auto list = folder / "names.txt";
-    zolvane::testing::WriteFileBytes(list, "Name,Street,Zip\r\nA,B,C\r\nD,E,F\r\n");
+    zolvane::testing::WriteFileBytes(list, "Name,Place,Zip\r\nA,B,C\r\nD,E,F\r\n");
     ProgramUnderTest started(kPostnet, {list.string(), "NOSTOP"});
     started.ui.Accept("TPrefDlog");
     started.windows.Main().StartCommandLineMode();
@@ -416,7 +418,7 @@ TEST(AddBarcodesFlow, CommandLineNoStopWithAGuessThatFailsShowsItOnceAndEnds) {
                "street address."}));
     EXPECT_TRUE(started.session.Terminated());
     EXPECT_EQ(started.session.ExitCode(), 1);
-    EXPECT_EQ(ReadFileBytes(list), "Name,Street,Zip\r\nA,B,C\r\nD,E,F\r\n");
+    EXPECT_EQ(ReadFileBytes(list), "Name,Place,Zip\r\nA,B,C\r\nD,E,F\r\n");
 }
 
 TEST(AddBarcodesFlow, CommandLineEndsWhenTheIntelligentSetupIsCancelled) {
@@ -470,7 +472,7 @@ TEST(AddBarcodesFlow, CommandLineExitStatus) {
          1},
         {"NotAList", "ABC\r\nDEF\r\n", "NOSTOP",
          [](ScriptedInteraction& ui) { ui.Accept("TPrefDlog"); }, 1},
-        {"GuessRefused", "Name,Street,Zip\r\nA,B,C\r\n", "NOSTOP",
+        {"GuessRefused", "Name,Place,Zip\r\nA,B,C\r\n", "NOSTOP",
          [](ScriptedInteraction& ui) { ui.Accept("TPrefDlog"); }, 1},
     };
     for (const Case& c : cases) {

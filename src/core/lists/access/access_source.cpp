@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -34,6 +34,7 @@ struct TableInfo {
     std::optional<TableDef> def;     // the page writer's; nothing when it does not match
     std::uint32_t definitionPage = 0;
     std::size_t rowCount = 0;
+    io::FileIdentity identity;  // the database as it was opened
 };
 
 Notice Error(std::string text) {
@@ -44,11 +45,9 @@ std::string FieldName(const TableInfo& info, std::size_t field) {
     return Utf8ToCp1252(info.columns[field].name);
 }
 
-std::optional<JetHeader> ReadHeader(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> first(4096);
-    in.read(reinterpret_cast<char*>(first.data()), static_cast<std::streamsize>(first.size()));
-    first.resize(static_cast<std::size_t>(in.gcount()));
+std::optional<JetHeader> ReadHeader(int fd, std::uint64_t size) {
+    std::vector<std::uint8_t> first(static_cast<std::size_t>(std::min<std::uint64_t>(size, 4096)));
+    if (!ReadAt(fd, 0, reinterpret_cast<char*>(first.data()), first.size())) return std::nullopt;
     JetHeader header;
     if (ParseJetHeader(first, header) != HeaderError::None) return std::nullopt;
     return header;
@@ -117,6 +116,9 @@ class AccessPass final : public ReplacingPass {
   public:
     AccessPass(const TableInfo& info, const PassOptions& options)
         : m_info(info), m_options(options) {
+        // Locked against other runs until the pass goes; refused when marked
+        // read-only or no longer the database that was opened.
+        if (OpenList(info.path, info.identity, options) < 0) return;
         m_db = MdbDatabase::Open(info.path, options.intoList);
         if (m_db) m_table = m_db->OpenTable(info.table);
         if (!m_table) {
@@ -160,7 +162,7 @@ class AccessPass final : public ReplacingPass {
 
     bool Commit() override {
         if (Failed()) return false;
-        if (!m_writer) return true;
+        if (!m_writer) return CommitReplacement();
         FinishPendingRow();
         if (!m_writer->Finish()) {
             SetError(WriteFailureText(m_info.path));
@@ -203,34 +205,18 @@ class AccessPass final : public ReplacingPass {
                 return;
             }
         }
-        if (!OpenReplacement(m_info.path, "", m_options) || !CopyDatabase()) return;
+        if (!OpenReplacement(m_options) || !CopyListFrom(m_copied)) return;
         const int fd = Replacement()->Descriptor();
         if (fd < 0) {
             SetError(WriteFailureText(m_info.path));
             return;
         }
-        m_store =
-            std::make_unique<FilePageStore>(fd, FormatOf(m_info.header.version).pageSize,
-                                            m_options.faultHook, m_options.faultContext, m_copied);
+        m_store = std::make_unique<FilePageStore>(fd, FormatOf(m_info.header.version).pageSize,
+                                                  m_options.faultHook, m_options.faultContext,
+                                                  static_cast<std::size_t>(m_copied));
         std::string error;
         m_writer = TableWriter::Open(*m_store, m_info.header, m_info.definitionPage, error);
         if (!m_writer) SetError(NotChangedText(m_info.path, error));
-    }
-
-    bool CopyDatabase() {
-        std::ifstream in(m_info.path, std::ios::binary);
-        std::vector<char> buffer(1 << 16);
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
-               in.gcount() > 0) {
-            const auto n = static_cast<std::size_t>(in.gcount());
-            if (!WriteOut({buffer.data(), n})) return false;
-            m_copied += n;
-        }
-        if (in.bad()) {
-            SetError(CouldNotReadNotice(m_info.path).text);
-            return false;
-        }
-        return true;
     }
 
     struct FieldText {
@@ -283,7 +269,7 @@ class AccessPass final : public ReplacingPass {
     std::unique_ptr<MdbTable> m_table;
     std::unique_ptr<FilePageStore> m_store;
     std::unique_ptr<TableWriter> m_writer;
-    std::size_t m_copied = 0;
+    std::uint64_t m_copied = 0;  // the size of the copy before any page is added
     std::vector<ExpectedRow> m_expected;
     bool m_pending = false;
     RowAddress m_address;
@@ -385,7 +371,14 @@ std::optional<fs::path> AccessLockFile(const fs::path& database) {
 
 OpenResult OpenAccessList(const fs::path& path, FileKind, const OpenOptions& options) {
     OpenResult result;
-    const auto header = ReadHeader(path);
+    Notice failure;
+    const ScopedDescriptor fd(OpenListFile(path, failure));
+    const auto identity = io::IdentityOf(fd.get());
+    if (fd.get() < 0 || !identity) {
+        result.notices.push_back(fd.get() < 0 ? failure : CouldNotReadNotice(path));
+        return result;
+    }
+    const auto header = ReadHeader(fd.get(), identity->size);
     if (!header) {
         result.notices.push_back(CouldNotReadNotice(path));
         return result;
@@ -418,7 +411,8 @@ OpenResult OpenAccessList(const fs::path& path, FileKind, const OpenOptions& opt
                    table->Columns(),
                    std::nullopt,
                    table->DefinitionPage(),
-                   table->RowCount()};
+                   table->RowCount(),
+                   *identity};
     info.def = ReadDefinition(info);
     if (info.rowCount == 0) return result;
     result.source = std::make_unique<AccessSource>(std::move(info));

@@ -82,6 +82,7 @@ TEST(AccessRun, PostnetIntoAJet3TableInTableOrder) {
                            -1,
                            -1,
                            -1};
+    fields.barcodeChosen = true;  // Fax holds telephone numbers: the user chose it
     const RunResult r = RunBarcodes(*source, fields, Prefs("1"), {});
     ASSERT_TRUE(r.completed) << (r.failures.empty() ? "" : r.failures[0].text);
     EXPECT_EQ(r.counts.added + r.counts.zipSkipped, 91u);
@@ -96,8 +97,14 @@ TEST(AccessRun, PostnetIntoAJet3TableInTableOrder) {
     ASSERT_EQ(rows.rows.size(), 91u);
     for (const auto& row : rows.rows) {
         const std::string zip = ZipFor(row[0]);
-        const std::string expected =
-            zip.empty() ? " " : address::Highrise(Utf8ToCp1252(row[4]), zip, "/");
+        // An address on two lines (its line breaks escaped as \r and \n) is
+        // read as one line.
+        std::string street = Utf8ToCp1252(row[4]);
+        for (const char* lineBreak : {"\\r", "\\n"})
+            for (auto at = street.find(lineBreak); at != std::string::npos;
+                 at = street.find(lineBreak))
+                street.replace(at, 2, " ");
+        const std::string expected = zip.empty() ? " " : address::Highrise(street, zip, "/");
         EXPECT_EQ(row[10], expected) << row[0];
     }
 }
@@ -122,15 +129,16 @@ TEST(AccessRun, ImbAndSerialNumbersIntoAnAccdbTableInTableOrder) {
                            -1,
                            -1,
                            static_cast<int>(FieldOf(*source, "Serial No"))};
-    std::int64_t saved = 0;
+    fields.barcodeChosen = fields.serialChosen = true;
+    std::size_t reserved = 0;
     RunHooks hooks;
-    hooks.saveNextSerial = [&](std::int64_t next) {
-        saved = next;
-        return std::string();
+    hooks.reserveSerials = [&](std::size_t count) {
+        reserved = count;
+        return SerialReservation{1000, ""};
     };
     const RunResult r = RunBarcodes(*source, fields, Prefs("0"), {}, hooks);
     ASSERT_TRUE(r.completed) << (r.failures.empty() ? "" : r.failures[0].text);
-    EXPECT_EQ(saved, 1065);
+    EXPECT_EQ(reserved, 65u);
 
     const settings::Prefs prefs = Prefs("0");
     const auto imb = symbology::ImbSettings::FromPrefs(prefs);

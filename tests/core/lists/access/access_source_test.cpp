@@ -478,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 bool FailAfterCopy(std::size_t written, void* context) {
-    return written < *static_cast<std::size_t*>(context);
+    return written == io::kCreateFault || written < *static_cast<std::size_t*>(context);
 }
 
 PassSetup FaxSetup() {
