@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,8 +24,11 @@
 #include "address/units.h"
 #include "lists/access/data_page.h"
 #include "lists/access/jet_format.h"
+#include "lists/access/mdb_database.h"
+#include "lists/access/page_store.h"
 #include "lists/access/row_codec.h"
 #include "lists/access/table_def.h"
+#include "lists/access/table_writer.h"
 #include "lists/ascii_records.h"
 #include "lists/dbase_format.h"
 #include "lists/dbase_source.h"
@@ -573,6 +579,126 @@ inline Failure AccessPage(const std::uint8_t* data, std::size_t size) {
         ZOLVANE_FUZZ_CHECK(detail::OtherRowsKept(before, dataPage, *slot));
     } else {
         ZOLVANE_FUZZ_CHECK(page == beforeAppend);
+    }
+    return nullptr;
+}
+
+namespace detail {
+
+// A fixture database held in memory, its pages decoded, with the pages that
+// matter to one of its tables: the table's definition, its data pages, the
+// pages of its maps and the database's first map page.
+struct AccessTableSeed {
+    std::vector<std::uint8_t> bytes;
+    lists::access::JetHeader header;
+    std::uint32_t tdefPage = 0;
+    std::vector<std::uint32_t> pages;
+};
+
+inline std::optional<AccessTableSeed> LoadAccessTableSeed(const char* file, const char* table) {
+    using namespace lists::access;
+#ifdef ZOLVANE_SHARED_FIXTURES
+    const std::string path = std::string(ZOLVANE_SHARED_FIXTURES) + "/access/" + file;
+#else
+    const std::string path = file;
+#endif
+    std::ifstream in(path, std::ios::binary);
+    AccessTableSeed seed;
+    seed.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (ParseJetHeader(seed.bytes, seed.header) != HeaderError::None) return std::nullopt;
+    auto db = MdbDatabase::Open(path);
+    auto t = db ? db->OpenTable(table) : nullptr;
+    if (!t) return std::nullopt;
+    seed.tdefPage = t->DefinitionPage();
+    const JetFormat& f = FormatOf(seed.header.version);
+    const std::size_t pages = seed.bytes.size() / f.pageSize;
+    for (std::uint32_t p = 1; p < pages; ++p)
+        ApplyPageCodec(seed.header.codecKey, p,
+                       std::span(seed.bytes).subspan(p * f.pageSize, f.pageSize));
+    seed.header.codecKey = 0;
+    MemoryPageStore store(seed.bytes, f.pageSize);
+    PageCache cache(store, 0);
+    const auto def = ReadTableDef(cache, f, seed.tdefPage);
+    if (!def) return std::nullopt;
+    seed.pages = {1, seed.tdefPage, def->ownedPagesMap.page, def->freePagesMap.page};
+    for (std::uint32_t p = 1; p < pages; ++p) {
+        std::vector<std::uint8_t> page(seed.bytes.begin() + p * f.pageSize,
+                                       seed.bytes.begin() + (p + 1) * f.pageSize);
+        if (DataPage(f, page).IsSoundDataPageOf(seed.tdefPage)) seed.pages.push_back(p);
+    }
+    return seed;
+}
+
+inline const std::vector<AccessTableSeed>& AccessTableSeeds() {
+    static const std::vector<AccessTableSeed> seeds = [] {
+        std::vector<AccessTableSeed> all;
+        for (auto [file, table] : {std::pair{"V1997_no-password.mdb", "Table1"},
+                                   std::pair{"V2003_no-password.mdb", "Table1"},
+                                   std::pair{"ASampleDatabase.accdb", "Asset Items"}})
+            if (auto seed = LoadAccessTableSeed(file, table)) all.push_back(std::move(*seed));
+        return all;
+    }();
+    return seeds;
+}
+
+}  // namespace detail
+
+// Byte 0 picks a fixture table (Jet 3, Jet 4, ACE), byte 1 the length of the
+// text written into every row and whether it goes into a Text or a Memo
+// column; then groups of four bytes damage the table's pages (three bytes of
+// offset into those pages, one byte put there). The page writer opens the
+// damaged table and writes the text into every row a scan meets; whatever
+// it accepts must leave each row it wrote on a sound data page of the table.
+inline Failure AccessTable(const std::uint8_t* data, std::size_t size) {
+    using namespace lists::access;
+    const auto& seeds = detail::AccessTableSeeds();
+    if (size < 2 || seeds.empty()) return nullptr;
+    const detail::AccessTableSeed& seed = seeds[data[0] % seeds.size()];
+    const JetFormat& f = FormatOf(seed.header.version);
+    std::vector<std::uint8_t> bytes = seed.bytes;
+    for (std::size_t i = 2; i + 4 <= size; i += 4) {
+        const std::size_t at =
+            (std::size_t(data[i]) << 16 | std::size_t(data[i + 1]) << 8 | data[i + 2]) %
+            (seed.pages.size() * f.pageSize);
+        const std::size_t page = seed.pages[at / f.pageSize];
+        if ((page + 1) * f.pageSize <= bytes.size())
+            bytes[page * f.pageSize + at % f.pageSize] = data[i + 3];
+    }
+    const std::uint32_t pagesBefore = static_cast<std::uint32_t>(bytes.size() / f.pageSize);
+    MemoryPageStore store(std::move(bytes), f.pageSize);
+    std::string error;
+    auto writer = TableWriter::Open(store, seed.header, seed.tdefPage, error);
+    if (!writer) return nullptr;
+    const ColumnDef* column = nullptr;
+    const bool memo = (data[1] & 0x80) != 0;
+    for (const ColumnDef& c : writer->Definition().columns)
+        if (!writer->Definition().indexedColumns.count(c.number) &&
+            (memo ? c.IsMemo() : c.IsText()))
+            column = &c;
+    if (!column) return nullptr;
+    const std::string text(data[1] & 0x7F, 'Q');
+    const ColumnText texts[] = {{column, text}};
+    std::vector<RowAddress> written;
+    for (std::uint32_t p = 1; p < pagesBefore; ++p) {
+        std::vector<std::uint8_t> page(f.pageSize);
+        if (!store.Read(p, page)) return nullptr;
+        const DataPage dataPage(f, page);
+        if (!dataPage.IsSoundDataPageOf(seed.tdefPage)) continue;
+        for (std::uint32_t r = 0; r < dataPage.RowCount(); ++r) {
+            if (dataPage.Flags(r) & (kSlotDeleted | kSlotOverflow)) continue;
+            if (!writer->Update({p, r}, texts)) return nullptr;
+            written.push_back({p, r});
+        }
+    }
+    if (!writer->Finish()) return nullptr;
+    ZOLVANE_FUZZ_CHECK(store.PageCount() <= pagesBefore + writer->AddedPages().size());
+    for (const RowAddress& scanned : written) {
+        const RowAddress now = writer->DataLocation(scanned);
+        std::vector<std::uint8_t> page(f.pageSize);
+        ZOLVANE_FUZZ_CHECK(store.Read(now.page, page));
+        const DataPage dataPage(f, page);
+        ZOLVANE_FUZZ_CHECK(dataPage.IsSoundDataPageOf(seed.tdefPage));
+        ZOLVANE_FUZZ_CHECK(now.row < dataPage.RowCount());
     }
     return nullptr;
 }
