@@ -13,13 +13,13 @@
 #include "lists/barcode_run.h"
 #include "lists/source.h"
 #include "settings/prefs.h"
+#include "support/run_settings.h"
 #include "symbology/tracking.h"
 
 namespace zolvane::lists::access {
 namespace {
 
 namespace fs = std::filesystem;
-using settings::PrefLine;
 using testing::TempDir;
 using namespace testing::access;
 
@@ -54,21 +54,6 @@ void PutZips(const fs::path& db, const std::string& table, const std::string& ke
     ASSERT_TRUE(pass->Commit()) << pass->Error();
 }
 
-settings::Prefs Prefs(const char* kind) {
-    settings::Prefs p;
-    p.Put(PrefLine::BarcodeKind, kind);
-    p.Put(PrefLine::BarcodeOutput, "0");
-    p.Put(PrefLine::FrameBar, "/");
-    p.Put(PrefLine::MailerId, "901234567");
-    p.Put(PrefLine::NextSerial, "1000");
-    p.Put(PrefLine::MailClass, "0");
-    p.Put(PrefLine::ImbService, "1");
-    p.Put(PrefLine::AddressCorrection, "0");
-    p.Put(PrefLine::Confirm, "f");
-    p.Put(PrefLine::SerialOption, "0");
-    return p;
-}
-
 TEST(AccessRun, PostnetIntoAJet3TableInTableOrder) {
     TempDir dir;
     const fs::path db = CopyFixture(dir, "nwind.mdb");
@@ -83,7 +68,7 @@ TEST(AccessRun, PostnetIntoAJet3TableInTableOrder) {
                            -1,
                            -1};
     fields.barcodeChosen = true;  // Fax holds telephone numbers: the user chose it
-    const RunResult r = RunBarcodes(*source, fields, Prefs("1"), {});
+    const RunResult r = RunBarcodes(*source, fields, testing::PostnetPrefs(), {});
     ASSERT_TRUE(r.completed) << (r.failures.empty() ? "" : r.failures[0].text);
     EXPECT_EQ(r.counts.added + r.counts.zipSkipped, 91u);
     EXPECT_GT(r.counts.zipSkipped, 0u);
@@ -136,11 +121,11 @@ TEST(AccessRun, ImbAndSerialNumbersIntoAnAccdbTableInTableOrder) {
         reserved = count;
         return SerialReservation{1000, ""};
     };
-    const RunResult r = RunBarcodes(*source, fields, Prefs("0"), {}, hooks);
+    const settings::Prefs prefs = testing::ImbPrefs("901234567", "1000");
+    const RunResult r = RunBarcodes(*source, fields, prefs, {}, hooks);
     ASSERT_TRUE(r.completed) << (r.failures.empty() ? "" : r.failures[0].text);
     EXPECT_EQ(reserved, 65u);
 
-    const settings::Prefs prefs = Prefs("0");
     const auto imb = symbology::ImbSettings::FromPrefs(prefs);
     const TableRows rows = ReadWithMdbExport(db, "Asset Items");
     ASSERT_EQ(rows.rows.size(), 65u);
