@@ -356,7 +356,7 @@ inline Failure SplitRecord(const std::uint8_t* data, std::size_t size) {
 
     out.clear();
     const bool named = lists::FieldNameLine(kind, line, lists::BarcodeDestination::IntoList,
-                                            placement.barcodeField >= 0, out);
+                                            placement, added.writeSerial, out);
     ZOLVANE_FUZZ_CHECK(named == lists::HasFieldNameLine(kind));
     ZOLVANE_FUZZ_CHECK(named ? out.substr(0, line.size()) == line : out.empty());
     return nullptr;

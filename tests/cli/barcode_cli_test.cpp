@@ -118,8 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
             "bar.txt",
             "NAME|ADDRESS|ZIP|\r\nAnn|" + kA + "|" + kZa + "|\r\nBo|" + kB + "|" + kZb + "|\r\n",
             {"--imb", "--fields", "address=1,zip9=2"},
-            "NAME|ADDRESS|ZIP|barcode|\r\nAnn|" + kA + "|" + kZa + "|" + Imb(kA, kZa, "000041") +
-                "|000041|\r\nBo|" + kB + "|" + kZb + "|" + Imb(kB, kZb, "000042") + "|000042|\r\n",
+            "NAME|ADDRESS|ZIP|barcode|serial|\r\nAnn|" + kA + "|" + kZa + "|" +
+                Imb(kA, kZa, "000041") + "|000041|\r\nBo|" + kB + "|" + kZb + "|" +
+                Imb(kB, kZb, "000042") + "|000042|\r\n",
             ""},
         // Bars only between fields: the barcode is a field of its own.
         KindCase{"BarWithoutTrailingBars",

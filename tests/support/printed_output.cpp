@@ -11,12 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quoted(const fs::path& path) {
-    std::string quoted = "'";
-    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 fs::path Beside(const fs::path& file, int dpi) {
     return file.parent_path() / (file.stem().string() + "-" + std::to_string(dpi));
 }
@@ -37,6 +31,12 @@ ReadBack ReadPrinted(const fs::path& image, int dpi) {
     return back;
 }
 
+std::string ShellQuoted(const fs::path& path) {
+    std::string quoted = "'";
+    for (char c : path.string()) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 std::string ShellOutput(const std::string& command) {
     std::string out;
     FILE* pipe = ::popen(command.c_str(), "r");
@@ -49,8 +49,8 @@ std::string ShellOutput(const std::string& command) {
 
 fs::path RasterisePdf(const fs::path& pdf, int dpi) {
     const fs::path stem = Beside(pdf, dpi);
-    ShellOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -png -singlefile " + Quoted(pdf) +
-                " " + Quoted(stem) + " 2>&1");
+    ShellOutput("pdftoppm -r " + std::to_string(dpi) + " -gray -png -singlefile " +
+                ShellQuoted(pdf) + " " + ShellQuoted(stem) + " 2>&1");
     const fs::path png = stem.string() + ".png";
     return fs::exists(png) ? png : fs::path();
 }
@@ -58,7 +58,7 @@ fs::path RasterisePdf(const fs::path& pdf, int dpi) {
 fs::path RasteriseSvg(const fs::path& svg, int dpi) {
     const fs::path png = Beside(svg, dpi).string() + ".png";
     ShellOutput("rsvg-convert -d " + std::to_string(dpi) + " -p " + std::to_string(dpi) +
-                " -b white -o " + Quoted(png) + " " + Quoted(svg) + " 2>&1");
+                " -b white -o " + ShellQuoted(png) + " " + ShellQuoted(svg) + " 2>&1");
     return fs::exists(png) ? png : fs::path();
 }
 

@@ -19,6 +19,9 @@ struct ReadBack {
 };
 ReadBack ReadPrinted(const std::filesystem::path& image, int dpi);
 
+// The path as one word of a shell command.
+std::string ShellQuoted(const std::filesystem::path& path);
+
 // What the shell command prints on standard output.
 std::string ShellOutput(const std::string& command);
 

@@ -12,7 +12,7 @@ namespace zolvane::testing {
 std::string SampleAgainstLibzint(const std::string& list, const std::string& mailerId) {
     const std::vector<std::string> lines = settings::SplitLines(list);
     if (lines.size() != 21) return "the sample has " + std::to_string(lines.size()) + " lines";
-    if (lines[0] != "Name,Company,Address,City,State,Zip,Zip4,barcode")
+    if (lines[0] != "Name,Company,Address,City,State,Zip,Zip4,barcode,serial")
         return "field names: " + lines[0];
     std::string problems;
     for (std::size_t i = 1; i < lines.size(); ++i) {

@@ -10,6 +10,7 @@
 
 #include "print/device_units.h"
 #include "settings/lines_file.h"
+#include "support/printed_output.h"
 #include "support/temp_dir.h"
 #include "symbology/tag_bars.h"
 
@@ -20,19 +21,9 @@ using print::PageRect;
 
 namespace {
 
-std::string Quote(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
+// A command's standard output, its complaints left out.
 std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
+    return ShellOutput(command + " 2>/dev/null");
 }
 
 GrayImage ReadPgm(const fs::path& path) {
@@ -82,7 +73,7 @@ struct Word {
 
 std::vector<std::vector<Word>> PdfWords(const fs::path& pdf, int dpi) {
     std::vector<std::vector<Word>> pages;
-    std::istringstream in(Capture("pdftotext -bbox " + Quote(pdf) + " -"));
+    std::istringstream in(Capture("pdftotext -bbox " + ShellQuoted(pdf) + " -"));
     const double scale = dpi / 72.0;
     for (std::string line; std::getline(in, line);) {
         if (line.find("<page ") != std::string::npos) pages.emplace_back();
@@ -248,7 +239,7 @@ GrayImage RasterPdfPage(const fs::path& pdf, int dpi, int page) {
     TempDir dir;
     const std::string p = std::to_string(page);
     Capture("pdftoppm -r " + std::to_string(dpi) + " -gray -aa no -aaVector no -f " + p + " -l " +
-            p + " -singlefile " + Quote(pdf) + " " + Quote(dir / "page"));
+            p + " -singlefile " + ShellQuoted(pdf) + " " + ShellQuoted(dir / "page"));
     return ReadPgm(dir / "page.pgm");
 }
 
@@ -261,7 +252,8 @@ std::vector<std::vector<std::string>> ReadBarcodes(const GrayImage& image,
         WritePgm(image, cells[i], dir / name);
         files += " " + name;
     }
-    std::istringstream xml(Capture("cd " + Quote(dir.path()) + " && zbarimg --xml -q" + files));
+    std::istringstream xml(
+        Capture("cd " + ShellQuoted(dir.path()) + " && zbarimg --xml -q" + files));
     std::vector<std::vector<std::string>> read(cells.size());
     std::size_t current = cells.size();
     for (std::string line; std::getline(xml, line);) {
@@ -357,7 +349,7 @@ std::vector<ReadbackSheet> ReadbackSheets() {
 }
 
 int PdfPageCount(const fs::path& pdf) {
-    std::istringstream info(Capture("pdfinfo " + Quote(pdf)));
+    std::istringstream info(Capture("pdfinfo " + ShellQuoted(pdf)));
     for (std::string line; std::getline(info, line);)
         if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
     return 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "text/bytes.h"
 
@@ -285,16 +286,21 @@ void WriteRecordLine(FileKind kind, std::string_view line, std::span<const std::
 }
 
 bool FieldNameLine(FileKind kind, std::string_view namesLine, BarcodeDestination destination,
-                   bool hasBarcodeField, std::string& out) {
+                   const FieldPlacement& placement, bool writeSerial, std::string& out) {
     if (!HasFieldNameLine(kind)) return false;
     const bool bar = kind == FileKind::AsciiBar;
-    if (destination == BarcodeDestination::BarcodesOnlyFile) {
-        out += bar ? "barcode|" : "barcode";
-    } else {
-        out += namesLine;
-        if (!hasBarcodeField && !bar) out += ",barcode";
-        if (!hasBarcodeField && bar)
-            out += BarEndingOf(namesLine) == BarEnding::AfterEvery ? "barcode|" : "|barcode";
+    const bool intoList = destination == BarcodeDestination::IntoList;
+    // The names of the fields the run appends, in the order the records get them.
+    std::vector<std::string_view> added;
+    if (!intoList || placement.barcodeField < 0) added.push_back("barcode");
+    if (writeSerial && (!intoList || placement.serialField < 0)) added.push_back("serial");
+    if (intoList) out += namesLine;
+    const bool afterEvery = !intoList || BarEndingOf(namesLine) == BarEnding::AfterEvery;
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        if (bar && !afterEvery) out += '|';
+        if (!bar && (intoList || i > 0)) out += ',';
+        out += added[i];
+        if (bar && afterEvery) out += '|';
     }
     out += "\r\n";
     return true;

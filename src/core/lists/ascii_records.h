@@ -103,10 +103,12 @@ void WriteRecordLine(FileKind kind, std::string_view line, std::span<const std::
 enum class BarcodeDestination { IntoList, BarcodesOnlyFile };
 
 // Appends the field-name line (with CR LF) that starts the output of a merge
-// or bar list and returns true; the other kinds have none and get false. A
-// bar list's name for the barcode ends the way its other names end.
+// or bar list and returns true; the other kinds have none and get false. Each
+// field the run appends (the barcode, the serial number) gets a name, so that
+// the list written can be opened again with its names; a bar list's names end
+// the way its other names end.
 bool FieldNameLine(FileKind kind, std::string_view namesLine, BarcodeDestination destination,
-                   bool hasBarcodeField, std::string& out);
+                   const FieldPlacement& placement, bool writeSerial, std::string& out);
 
 // Appends one line of the barcodes-only file, with CR LF. line is the record
 // as read (only the comma kinds look at it); kinds that are not text kinds

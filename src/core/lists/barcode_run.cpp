@@ -392,7 +392,8 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
 
     std::string line;
     if (barcodesFile &&
-        FieldNameLine(kind, {}, BarcodeDestination::BarcodesOnlyFile, false, line) &&
+        FieldNameLine(kind, {}, BarcodeDestination::BarcodesOnlyFile, {}, plan.serialsWritten,
+                      line) &&
         !barcodesFile->Write(line))
         return fail(WriteFailureText(output.barcodesOnlyPath));
 

@@ -51,7 +51,8 @@ class TextPass final : public ReplacingPass {
             if (Replacing()) {
                 m_line.clear();
                 FieldNameLine(source.Kind(), names, BarcodeDestination::IntoList,
-                              options.barcodeField >= 0, m_line);
+                              {options.barcodeField, options.serialField}, options.serialsWritten,
+                              m_line);
                 WriteOut(m_line);
             }
         }

@@ -326,31 +326,67 @@ struct NameLineCase {
     FileKind kind;
     std::string names;
     BarcodeDestination destination;
-    bool hasBarcodeField;
+    FieldPlacement placement;
+    bool writeSerial;
     bool written;
     std::string expected;
 };
 
 TEST(FieldNameLine, MergeAndBarListsOnly) {
     using enum BarcodeDestination;
+    const FieldPlacement appended{-1, -1};
     const NameLineCase cases[] = {
-        {FileKind::AsciiMerge, "Name,Zip", IntoList, false, true, "Name,Zip,barcode\r\n"},
-        {FileKind::AsciiMerge, "Name,Zip,Bar", IntoList, true, true, "Name,Zip,Bar\r\n"},
-        {FileKind::AsciiMergeIndex, "Name,Zip", IntoList, false, true, "Name,Zip,barcode\r\n"},
-        {FileKind::AsciiBar, "NAME|ZIP|", IntoList, false, true, "NAME|ZIP|barcode|\r\n"},
-        {FileKind::AsciiBar, "NAME|ZIP|BC|", IntoList, true, true, "NAME|ZIP|BC|\r\n"},
-        {FileKind::AsciiBar, "NAME|ZIP", IntoList, false, true, "NAME|ZIP|barcode\r\n"},
-        {FileKind::AsciiMerge, "Name,Zip", BarcodesOnlyFile, false, true, "barcode\r\n"},
-        {FileKind::AsciiMerge, "Name,Zip", BarcodesOnlyFile, true, true, "barcode\r\n"},
-        {FileKind::AsciiBar, "NAME|ZIP|", BarcodesOnlyFile, false, true, "barcode|\r\n"},
-        {FileKind::AsciiTab, "Jones\t12345", IntoList, false, false, ""},
-        {FileKind::AsciiComma, "Jones,12345", IntoList, false, false, ""},
-        {FileKind::AsciiComma, "Jones,12345", BarcodesOnlyFile, false, false, ""},
-        {FileKind::DBase, "", BarcodesOnlyFile, false, false, ""},
+        {FileKind::AsciiMerge, "Name,Zip", IntoList, appended, false, true, "Name,Zip,barcode\r\n"},
+        {FileKind::AsciiMerge, "Name,Zip,Bar", IntoList, {2, -1}, false, true, "Name,Zip,Bar\r\n"},
+        {FileKind::AsciiMergeIndex, "Name,Zip", IntoList, appended, false, true,
+         "Name,Zip,barcode\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP|", IntoList, appended, false, true, "NAME|ZIP|barcode|\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP|BC|", IntoList, {2, -1}, false, true, "NAME|ZIP|BC|\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP", IntoList, appended, false, true, "NAME|ZIP|barcode\r\n"},
+        {FileKind::AsciiMerge, "Name,Zip", BarcodesOnlyFile, appended, false, true, "barcode\r\n"},
+        {FileKind::AsciiMerge, "Name,Zip", BarcodesOnlyFile, {1, -1}, false, true, "barcode\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP|", BarcodesOnlyFile, appended, false, true, "barcode|\r\n"},
+        {FileKind::AsciiTab, "Jones\t12345", IntoList, appended, false, false, ""},
+        {FileKind::AsciiComma, "Jones,12345", IntoList, appended, false, false, ""},
+        {FileKind::AsciiComma, "Jones,12345", BarcodesOnlyFile, appended, false, false, ""},
+        {FileKind::DBase, "", BarcodesOnlyFile, appended, false, false, ""},
+        // Appended serial numbers get a name too, in the place the records give them.
+        {FileKind::AsciiMerge, "Name,Zip", IntoList, appended, true, true,
+         "Name,Zip,barcode,serial\r\n"},
+        {FileKind::AsciiMerge,
+         "Name,Zip,Bar",
+         IntoList,
+         {2, -1},
+         true,
+         true,
+         "Name,Zip,Bar,serial\r\n"},
+        {FileKind::AsciiMerge,
+         "Name,Zip,Ser",
+         IntoList,
+         {-1, 2},
+         true,
+         true,
+         "Name,Zip,Ser,barcode\r\n"},
+        {FileKind::AsciiMerge,
+         "Name,Zip,Bar,Ser",
+         IntoList,
+         {2, 3},
+         true,
+         true,
+         "Name,Zip,Bar,Ser\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP|", IntoList, appended, true, true,
+         "NAME|ZIP|barcode|serial|\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP", IntoList, appended, true, true,
+         "NAME|ZIP|barcode|serial\r\n"},
+        {FileKind::AsciiMerge, "Name,Zip", BarcodesOnlyFile, appended, true, true,
+         "barcode,serial\r\n"},
+        {FileKind::AsciiBar, "NAME|ZIP", BarcodesOnlyFile, appended, true, true,
+         "barcode|serial|\r\n"},
     };
     for (const NameLineCase& c : cases) {
         std::string out;
-        EXPECT_EQ(FieldNameLine(c.kind, c.names, c.destination, c.hasBarcodeField, out), c.written)
+        EXPECT_EQ(FieldNameLine(c.kind, c.names, c.destination, c.placement, c.writeSerial, out),
+                  c.written)
             << FileKindLabel(c.kind) << ": " << c.names;
         EXPECT_EQ(out, c.expected) << FileKindLabel(c.kind) << ": " << c.names;
     }

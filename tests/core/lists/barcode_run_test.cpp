@@ -136,6 +136,29 @@ TEST_F(BarcodeRun, AutomaticSerialsWrapAndAreSaved) {
               "\r1 records had blank or improper zip codes and were skipped.");
 }
 
+// A merge list given serial numbers gets a name for every field the run
+// appends, so the list written opens again with its names and runs again
+// into the same fields.
+TEST_F(BarcodeRun, AMergeListWithAppendedSerialsOpensAgain) {
+    const std::string list = "Name,Addr,Zip\r\nAnn,12 Oak St,973011234\r\n";
+    RunOutcome run = RunOn("m.csv", list, Fields(1, -1, -1, 2, -1, -1), Imb("912345678", "41"));
+    ASSERT_TRUE(run.result.completed);
+    EXPECT_EQ(run.list, "Name,Addr,Zip,barcode,serial\r\nAnn,12 Oak St,973011234," +
+                            Imb("973011234", "12", "000041", "912345678") + ",000041\r\n");
+
+    auto reopened = OpenMailingList(dir / "m.csv");
+    ASSERT_TRUE(reopened.source);
+    EXPECT_EQ(reopened.source->FieldNames(),
+              (std::vector<std::string>{"Name", "Addr", "Zip", "barcode", "serial"}));
+    EXPECT_EQ(reopened.source->FieldCount(), 5u);
+    reopened.source.reset();
+    const RunOutcome again =
+        RunOn("m.csv", run.list, Fields(1, -1, -1, 2, 3, -1, -1, 4), Imb("912345678", "42"));
+    ASSERT_TRUE(again.result.completed);
+    EXPECT_EQ(again.list, "Name,Addr,Zip,barcode,serial\r\nAnn,12 Oak St,973011234," +
+                              Imb("973011234", "12", "000042", "912345678") + ",000042\r\n");
+}
+
 // The summary's further sentences: the serial numbers a run with automatic
 // serials used (padded as written), and why, when no record had a ZIP+4, no
 // barcode was added.
