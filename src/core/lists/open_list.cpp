@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "lists/access/access_source.h"
 #include "lists/dbase_source.h"
 #include "lists/source.h"
 #include "lists/text_source.h"
@@ -79,7 +80,7 @@ std::string CreateFailureText(const std::filesystem::path& file, int error, bool
     return text + ".";
 }
 
-OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions&) {
+OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions& options) {
     struct stat st;
     const int statError = ::stat(path.c_str(), &st) != 0 ? errno : 0;
     if (statError != 0 || !S_ISREG(st.st_mode)) {
@@ -92,6 +93,7 @@ OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions&
             return OpenDbaseList(path);
         case FileKind::Access:
         case FileKind::Access2007:
+            return access::OpenAccessList(path, KindFromExtension(path), options);
         case FileKind::Excel: {
             OpenResult result;
             result.notices.push_back(

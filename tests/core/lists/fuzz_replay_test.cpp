@@ -48,7 +48,10 @@ TEST_P(FuzzReplay, KeptInputsKeepEveryInvariant) {
 INSTANTIATE_TEST_SUITE_P(
     Corpus, FuzzReplay,
     ::testing::Values(Target{"fuzz_text_kind", TextKind}, Target{"fuzz_split_record", SplitRecord},
-                      Target{"fuzz_dbase", Dbase}, Target{"fuzz_address", Address}),
+                      Target{"fuzz_dbase", Dbase}, Target{"fuzz_address", Address},
+                      Target{"fuzz_access_header", AccessHeader},
+                      Target{"fuzz_access_page", AccessPage},
+                      Target{"fuzz_access_table", AccessTable}),
     [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace
