@@ -12,12 +12,23 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "address/streetpoint.h"
 #include "address/units.h"
+#include "lists/access/data_page.h"
+#include "lists/access/jet_format.h"
+#include "lists/access/mdb_database.h"
+#include "lists/access/page_store.h"
+#include "lists/access/row_codec.h"
+#include "lists/access/table_def.h"
+#include "lists/access/table_writer.h"
 #include "lists/ascii_records.h"
 #include "lists/dbase_format.h"
 #include "lists/dbase_source.h"
@@ -440,6 +451,255 @@ inline Failure Address(const std::uint8_t* data, std::size_t size) {
     ZOLVANE_FUZZ_CHECK(text::IsDigit(street[0]) && text::IsDigit(street[1]));
     const address::DeliveryPoint highrise = address::HighriseDeliveryPoint(address);
     ZOLVANE_FUZZ_CHECK(text::IsDigit(highrise[0]) && text::IsDigit(highrise[1]));
+    return nullptr;
+}
+
+// The input is the first page of an Access file, and then the bytes of a
+// table definition: the header's version and password, and the definition's
+// columns, as the page writer reads them.
+inline Failure AccessHeader(const std::uint8_t* data, std::size_t size) {
+    using namespace lists::access;
+    const std::span<const std::uint8_t> bytes(data, size);
+    JetHeader header;
+    const HeaderError error = ParseJetHeader(bytes, header);
+    if (size < 152) ZOLVANE_FUZZ_CHECK(error == HeaderError::TooShort);
+    if (error == HeaderError::None) {
+        ZOLVANE_FUZZ_CHECK((header.version == JetVersion::Jet3) == (data[0x14] == 0));
+        ZOLVANE_FUZZ_CHECK((header.version == JetVersion::Jet4) == (data[0x14] == 1));
+        if (header.hasPassword || (header.version == JetVersion::Ace && header.codecKey != 0))
+            ZOLVANE_FUZZ_CHECK(header.PasswordProtected());
+    }
+    for (JetVersion v : {JetVersion::Jet3, JetVersion::Jet4}) {
+        const JetFormat& f = FormatOf(v);
+        const auto def = ParseTableDef(f, bytes);
+        if (!def) continue;
+        ZOLVANE_FUZZ_CHECK(!def->columns.empty());
+        ZOLVANE_FUZZ_CHECK(def->columns.size() * f.columnEntrySize <= size);
+        for (std::size_t i = 1; i < def->columns.size(); ++i)
+            ZOLVANE_FUZZ_CHECK(def->columns[i - 1].number <= def->columns[i].number);
+        for (const ColumnDef& c : def->columns) {
+            ZOLVANE_FUZZ_CHECK(c.name.size() <= 3 * size);
+            ZOLVANE_FUZZ_CHECK(!f.IsJet3() || !c.compressedUnicode);
+        }
+    }
+    return nullptr;
+}
+
+namespace detail {
+
+// Every row of the page but `except` keeps its bytes and flags.
+inline bool OtherRowsKept(const lists::access::DataPage& before,
+                          const lists::access::DataPage& after, std::size_t except) {
+    if (after.RowCount() < before.RowCount()) return false;
+    for (std::size_t r = 0; r < before.RowCount(); ++r) {
+        if (before.Flags(r) != after.Flags(r)) return false;
+        if (r == except) continue;
+        const auto a = before.Row(r), b = after.Row(r);
+        if (!std::equal(a.begin(), a.end(), b.begin(), b.end())) return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+// Byte 0 picks the format and, with byte 1, the column written and its new
+// value; the rest is a data page (cut or padded to a page). Every row is
+// read, rebuilt with the value and put back; a row that does not fit leaves
+// the page as it was, one that fits keeps every other row as it was.
+inline Failure AccessPage(const std::uint8_t* data, std::size_t size) {
+    using namespace lists::access;
+    if (size < 2) return nullptr;
+    const JetFormat& f = FormatOf((data[0] & 1) ? JetVersion::Jet3 : JetVersion::Jet4);
+    ColumnDef column;
+    column.type = std::uint8_t((data[0] & 2) ? ColumnType::Memo : ColumnType::Text);
+    column.compressedUnicode = (data[0] & 4) != 0;
+    column.varIndex = static_cast<std::uint16_t>(data[1] % 8);
+    column.number = static_cast<std::uint16_t>(data[1] / 8);
+    const std::string value = lists::access::StoredValue(
+        f, column, std::string(static_cast<std::size_t>(data[0] >> 3) * 3, 'F'));
+    std::vector<std::uint8_t> page(f.pageSize, 0);
+    std::copy_n(data + 2, std::min(size - 2, f.pageSize), page.begin());
+
+    // The whole input as one row too, without a page around it.
+    const std::span<const std::uint8_t> loose(data + 2, size - 2);
+    if (const auto layout = ParseRow(f, loose, true)) {
+        ZOLVANE_FUZZ_CHECK(layout->varOffsets.back() <= loose.size());
+        const NewValue values[] = {{&column, value}};
+        if (const auto rebuilt = RebuildRow(f, loose, *layout, values)) {
+            const std::span<const std::uint8_t> out(
+                reinterpret_cast<const std::uint8_t*>(rebuilt->data()), rebuilt->size());
+            const auto back = ParseRow(f, out, true);
+            ZOLVANE_FUZZ_CHECK(back && back->VarCount() >= layout->VarCount());
+            const auto got = VarValue(out, *back, column.varIndex);
+            ZOLVANE_FUZZ_CHECK(std::string(got.begin(), got.end()) == value);
+            ZOLVANE_FUZZ_CHECK(RowHasValue(out, *back, column.number));
+            for (std::size_t i = 0; i < layout->VarCount(); ++i) {
+                if (i == column.varIndex) continue;
+                const auto a = VarValue(loose, *layout, i), b = VarValue(out, *back, i);
+                ZOLVANE_FUZZ_CHECK(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+            }
+            for (std::uint16_t n = 0; n < layout->columnCount; ++n)
+                if (n != column.number)
+                    ZOLVANE_FUZZ_CHECK(RowHasValue(loose, *layout, n) ==
+                                       RowHasValue(out, *back, n));
+            ZOLVANE_FUZZ_CHECK(rebuilt->size() <= f.maxRowSize);
+        }
+    }
+
+    DataPage dataPage(f, page);
+    if (!dataPage.IsSoundDataPage()) return nullptr;
+    for (std::size_t r = 0; r < dataPage.RowCount(); ++r) {
+        const std::vector<std::uint8_t> before = page;
+        const std::vector<std::uint8_t> row(dataPage.Row(r).begin(), dataPage.Row(r).end());
+        std::vector<std::uint8_t> copy = before;
+        const DataPage original(f, copy);
+        std::string next = value;
+        if (const auto layout = ParseRow(f, row, true)) {
+            const NewValue values[] = {{&column, value}};
+            if (auto rebuilt = RebuildRow(f, row, *layout, values)) next = *rebuilt;
+        }
+        const std::span<const std::uint8_t> bytes(
+            reinterpret_cast<const std::uint8_t*>(next.data()), next.size());
+        if (dataPage.ReplaceRow(r, bytes)) {
+            ZOLVANE_FUZZ_CHECK(dataPage.IsSoundDataPage());
+            ZOLVANE_FUZZ_CHECK(detail::OtherRowsKept(original, dataPage, r));
+            const auto now = dataPage.Row(r);
+            ZOLVANE_FUZZ_CHECK(std::equal(now.begin(), now.end(), bytes.begin(), bytes.end()));
+            ZOLVANE_FUZZ_CHECK(lists::access::Get16(page, 2) == dataPage.FreeBytes());
+        } else {
+            ZOLVANE_FUZZ_CHECK(page == before);
+        }
+    }
+    std::vector<std::uint8_t> beforeAppend = page;
+    const DataPage before(f, beforeAppend);
+    if (const auto slot = dataPage.AppendRow(
+            {reinterpret_cast<const std::uint8_t*>(value.data()), value.size()}, kSlotDeleted)) {
+        ZOLVANE_FUZZ_CHECK(*slot == before.RowCount() && dataPage.Flags(*slot) == kSlotDeleted);
+        ZOLVANE_FUZZ_CHECK(dataPage.IsSoundDataPage());
+        ZOLVANE_FUZZ_CHECK(detail::OtherRowsKept(before, dataPage, *slot));
+    } else {
+        ZOLVANE_FUZZ_CHECK(page == beforeAppend);
+    }
+    return nullptr;
+}
+
+namespace detail {
+
+// A fixture database held in memory, its pages decoded, with the pages that
+// matter to one of its tables: the table's definition, its data pages, the
+// pages of its maps and the database's first map page.
+struct AccessTableSeed {
+    std::vector<std::uint8_t> bytes;
+    lists::access::JetHeader header;
+    std::uint32_t tdefPage = 0;
+    std::vector<std::uint32_t> pages;
+};
+
+inline std::optional<AccessTableSeed> LoadAccessTableSeed(const char* file, const char* table) {
+    using namespace lists::access;
+#ifdef ZOLVANE_SHARED_FIXTURES
+    const std::string path = std::string(ZOLVANE_SHARED_FIXTURES) + "/access/" + file;
+#else
+    const std::string path = file;
+#endif
+    std::ifstream in(path, std::ios::binary);
+    AccessTableSeed seed;
+    seed.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (ParseJetHeader(seed.bytes, seed.header) != HeaderError::None) return std::nullopt;
+    auto db = MdbDatabase::Open(path);
+    auto t = db ? db->OpenTable(table) : nullptr;
+    if (!t) return std::nullopt;
+    seed.tdefPage = t->DefinitionPage();
+    const JetFormat& f = FormatOf(seed.header.version);
+    const std::size_t pages = seed.bytes.size() / f.pageSize;
+    for (std::uint32_t p = 1; p < pages; ++p)
+        ApplyPageCodec(seed.header.codecKey, p,
+                       std::span(seed.bytes).subspan(p * f.pageSize, f.pageSize));
+    seed.header.codecKey = 0;
+    MemoryPageStore store(seed.bytes, f.pageSize);
+    PageCache cache(store, 0);
+    const auto def = ReadTableDef(cache, f, seed.tdefPage);
+    if (!def) return std::nullopt;
+    seed.pages = {1, seed.tdefPage, def->ownedPagesMap.page, def->freePagesMap.page};
+    for (std::uint32_t p = 1; p < pages; ++p) {
+        std::vector<std::uint8_t> page(seed.bytes.begin() + p * f.pageSize,
+                                       seed.bytes.begin() + (p + 1) * f.pageSize);
+        if (DataPage(f, page).IsSoundDataPageOf(seed.tdefPage)) seed.pages.push_back(p);
+    }
+    return seed;
+}
+
+inline const std::vector<AccessTableSeed>& AccessTableSeeds() {
+    static const std::vector<AccessTableSeed> seeds = [] {
+        std::vector<AccessTableSeed> all;
+        for (auto [file, table] : {std::pair{"V1997_no-password.mdb", "Table1"},
+                                   std::pair{"V2003_no-password.mdb", "Table1"},
+                                   std::pair{"ASampleDatabase.accdb", "Asset Items"}})
+            if (auto seed = LoadAccessTableSeed(file, table)) all.push_back(std::move(*seed));
+        return all;
+    }();
+    return seeds;
+}
+
+}  // namespace detail
+
+// Byte 0 picks a fixture table (Jet 3, Jet 4, ACE), byte 1 the length of the
+// text written into every row and whether it goes into a Text or a Memo
+// column; then groups of four bytes damage the table's pages (three bytes of
+// offset into those pages, one byte put there). The page writer opens the
+// damaged table and writes the text into every row a scan meets; whatever
+// it accepts must leave each row it wrote on a sound data page of the table.
+inline Failure AccessTable(const std::uint8_t* data, std::size_t size) {
+    using namespace lists::access;
+    const auto& seeds = detail::AccessTableSeeds();
+    if (size < 2 || seeds.empty()) return nullptr;
+    const detail::AccessTableSeed& seed = seeds[data[0] % seeds.size()];
+    const JetFormat& f = FormatOf(seed.header.version);
+    std::vector<std::uint8_t> bytes = seed.bytes;
+    for (std::size_t i = 2; i + 4 <= size; i += 4) {
+        const std::size_t at =
+            (std::size_t(data[i]) << 16 | std::size_t(data[i + 1]) << 8 | data[i + 2]) %
+            (seed.pages.size() * f.pageSize);
+        const std::size_t page = seed.pages[at / f.pageSize];
+        if ((page + 1) * f.pageSize <= bytes.size())
+            bytes[page * f.pageSize + at % f.pageSize] = data[i + 3];
+    }
+    const std::uint32_t pagesBefore = static_cast<std::uint32_t>(bytes.size() / f.pageSize);
+    MemoryPageStore store(std::move(bytes), f.pageSize);
+    std::string error;
+    auto writer = TableWriter::Open(store, seed.header, seed.tdefPage, error);
+    if (!writer) return nullptr;
+    const ColumnDef* column = nullptr;
+    const bool memo = (data[1] & 0x80) != 0;
+    for (const ColumnDef& c : writer->Definition().columns)
+        if (!writer->Definition().indexedColumns.count(c.number) &&
+            (memo ? c.IsMemo() : c.IsText()))
+            column = &c;
+    if (!column) return nullptr;
+    const std::string text(data[1] & 0x7F, 'Q');
+    const ColumnText texts[] = {{column, text}};
+    std::vector<RowAddress> written;
+    for (std::uint32_t p = 1; p < pagesBefore; ++p) {
+        std::vector<std::uint8_t> page(f.pageSize);
+        if (!store.Read(p, page)) return nullptr;
+        const DataPage dataPage(f, page);
+        if (!dataPage.IsSoundDataPageOf(seed.tdefPage)) continue;
+        for (std::uint32_t r = 0; r < dataPage.RowCount(); ++r) {
+            if (dataPage.Flags(r) & (kSlotDeleted | kSlotOverflow)) continue;
+            if (!writer->Update({p, r}, texts)) return nullptr;
+            written.push_back({p, r});
+        }
+    }
+    if (!writer->Finish()) return nullptr;
+    ZOLVANE_FUZZ_CHECK(store.PageCount() <= pagesBefore + writer->AddedPages().size());
+    for (const RowAddress& scanned : written) {
+        const RowAddress now = writer->DataLocation(scanned);
+        std::vector<std::uint8_t> page(f.pageSize);
+        ZOLVANE_FUZZ_CHECK(store.Read(now.page, page));
+        const DataPage dataPage(f, page);
+        ZOLVANE_FUZZ_CHECK(dataPage.IsSoundDataPageOf(seed.tdefPage));
+        ZOLVANE_FUZZ_CHECK(now.row < dataPage.RowCount());
+    }
     return nullptr;
 }
 

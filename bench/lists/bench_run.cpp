@@ -5,8 +5,6 @@
 //   zolvane_bench_run [--records N ...] [--folder DIR]
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "child_case.h"
 #include "lists/barcode_run.h"
 #include "lists/field_guess.h"
 #include "lists/source.h"
@@ -125,31 +124,11 @@ struct Measured {
 };
 
 Measured InChild(const char* self, const std::vector<std::string>& args) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) std::abort();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipefd[1], 1);
-        ::close(pipefd[0]);
-        std::vector<char*> argv = {const_cast<char*>(self)};
-        for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(self, argv.data());
-        ::_exit(127);
-    }
-    ::close(pipefd[1]);
-    char buffer[256] = {};
-    ssize_t got = ::read(pipefd[0], buffer, sizeof buffer - 1);
-    ::close(pipefd[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
+    const bench::ChildCase c = bench::RunChildCase(self, args);
     Measured m;
-    if (got > 0) m.seconds = std::atof(buffer);
-    m.peakKiB = usage.ru_maxrss;
-    m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) m.seconds = -1;
+    m.seconds = c.ok ? std::atof(c.output.c_str()) : -1;
+    m.peakKiB = c.peakKiB;
+    m.cpuSeconds = c.cpuSeconds;
     return m;
 }
 

@@ -118,6 +118,10 @@ bool DurableFile::Write(std::string_view bytes) {
     return true;
 }
 
+int DurableFile::Descriptor() {
+    return FlushBuffer() ? m_fd : -1;
+}
+
 bool DurableFile::SetAttributes() {
     if (!m_attributes) return ::fchmod(m_fd, static_cast<mode_t>(NewFileMode())) == 0;
     // The owner and group first: changing them may clear the set-id bits. A

@@ -81,6 +81,10 @@ class DurableFile {
     int OpenError() const { return m_openError; }
     // Buffered; false once any write has failed (later writes are ignored).
     bool Write(std::string_view bytes);
+    // Flushes what was written and gives the replacement's descriptor, open
+    // for reading and writing, to a caller that then changes the bytes in
+    // place (the file stays this object's); -1 once anything failed.
+    int Descriptor();
     // Flushes, syncs and renames; on any result but Done and FolderNotSynced
     // the replacement is removed.
     CommitResult Commit();

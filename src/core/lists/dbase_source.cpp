@@ -61,27 +61,12 @@ class DbasePass final : public ReplacingPass {
 
     bool Commit() override {
         if (Failed()) return false;
-        if (Replacing() && !CopyRest()) return false;
+        // Whatever follows the records (the end-of-file mark) is kept too.
+        if (Replacing() && !CopyListFrom(m_offset)) return false;
         return CommitReplacement();
     }
 
   private:
-    // Whatever follows the records (the end-of-file mark) is kept too.
-    bool CopyRest() {
-        char buffer[1 << 14];
-        for (;;) {
-            const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, static_cast<off_t>(m_offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                SetError(ReadFailureNotice(m_path, errno).text);
-                return false;
-            }
-            if (got == 0) return true;
-            m_offset += static_cast<std::uint64_t>(got);
-            if (!WriteOut({buffer, static_cast<std::size_t>(got)})) return false;
-        }
-    }
-
     std::filesystem::path m_path;
     const DbaseHeader& m_header;
     PassOptions m_options;

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "lists/access/access_source.h"
 #include "lists/dbase_source.h"
 #include "lists/source.h"
 #include "lists/text_source.h"
@@ -94,15 +95,8 @@ OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions&
         case FileKind::Excel:
             return OpenWorkbookList(path, options);
         case FileKind::Access:
-        case FileKind::Access2007: {
-            OpenResult result;
-            result.notices.push_back(
-                {"Sorry, Zolvane cannot read " + path.filename().string() +
-                     " on this machine yet. Please save your list as a text file (see the Help "
-                     "file) and try again.",
-                 NoticeIcon::Error, NoticeBeep::Warning});
-            return result;
-        }
+        case FileKind::Access2007:
+            return access::OpenAccessList(path, KindFromExtension(path), options);
         default:
             return OpenTextList(path);
     }

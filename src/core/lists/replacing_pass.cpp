@@ -171,6 +171,21 @@ bool ReplacingPass::WriteOut(std::string_view bytes) {
     return false;
 }
 
+bool ReplacingPass::CopyListFrom(std::uint64_t& offset) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            SetError(ReadFailureNotice(m_list, errno).text);
+            return false;
+        }
+        if (got == 0) return true;
+        offset += static_cast<std::uint64_t>(got);
+        if (!WriteOut({buffer, static_cast<std::size_t>(got)})) return false;
+    }
+}
+
 bool ReplacingPass::CommitReplacement() {
     if (Failed()) return false;
     if (!m_output) {

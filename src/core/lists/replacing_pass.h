@@ -35,7 +35,12 @@ class ReplacingPass : public ListPass {
     // set, when it cannot be made. Call after OpenList.
     bool OpenReplacement(const PassOptions& options);
     bool Replacing() const { return m_output.has_value(); }
+    // The replacement being written; nothing when not replacing.
+    io::DurableFile* Replacement() { return m_output ? &*m_output : nullptr; }
     bool WriteOut(std::string_view bytes);
+    // Copies the list from offset to its end into the replacement; offset
+    // ends past what was copied. False, with the error set, on failure.
+    bool CopyListFrom(std::uint64_t& offset);
     // Renames the replacement over the list, provided the list is still the
     // file the pass opened (same file, size and modification time). A pass
     // that only read checks the same, so that what it read is still the list.

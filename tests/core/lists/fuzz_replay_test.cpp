@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Target{"fuzz_text_kind", TextKind}, Target{"fuzz_split_record", SplitRecord},
                       Target{"fuzz_dbase", Dbase}, Target{"fuzz_address", Address},
                       Target{"fuzz_xlsx_sheet", XlsxSheetXml}, Target{"fuzz_xls_stream", XlsStream},
-                      Target{"fuzz_ods_content", OdsContent}),
+                      Target{"fuzz_ods_content", OdsContent},
+                      Target{"fuzz_access_header", AccessHeader},
+                      Target{"fuzz_access_page", AccessPage},
+                      Target{"fuzz_access_table", AccessTable}),
     [](const ::testing::TestParamInfo<Target>& info) { return std::string(info.param.name); });
 
 }  // namespace
