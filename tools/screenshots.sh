@@ -4,8 +4,8 @@
 # the splash screen, the preferences, the intelligent barcode setup, both
 # field identification dialogs on a sample list, the help window, the mail
 # type (traditional and intelligent), tag, tag fonts and printer calibration
-# dialogs, a print preview of a full sheet of tags and the reply barcode
-# dialog (Intelligent Mail and POSTNET), one PNG file each.
+# dialogs, a print preview of a full sheet of tags, the reply barcode dialog
+# (Intelligent Mail and POSTNET) and the sheet selector, one PNG file each.
 #
 #   tools/screenshots.sh [BUILD_DIR] [OUT_DIR]     (defaults: build, BUILD_DIR/screenshots)
 set -eu

@@ -21,6 +21,7 @@
 #include "lists/barcode_run.h"
 #include "lists/field_guess.h"
 #include "lists/source.h"
+#include "run_prefs.h"
 #include "settings/prefs.h"
 
 namespace {
@@ -93,24 +94,9 @@ double CopyFile(const fs::path& from, const fs::path& to) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-settings::Prefs PrefsFor(const std::string& mode) {
-    settings::Prefs p;
-    p.Put(PrefLine::BarcodeKind, mode == "postnet" ? "1" : "0");
-    p.Put(PrefLine::BarcodeOutput, mode == "imb-barcodes-only" ? "1" : "0");
-    p.Put(PrefLine::FrameBar, "/");
-    p.Put(PrefLine::MailerId, "123456");
-    p.Put(PrefLine::NextSerial, "1");
-    p.Put(PrefLine::MailClass, "0");
-    p.Put(PrefLine::ImbService, "1");
-    p.Put(PrefLine::AddressCorrection, "0");
-    p.Put(PrefLine::Confirm, "f");
-    p.Put(PrefLine::SerialOption, "0");
-    return p;
-}
-
 // One case, in this process: prints seconds and records.
 int RunCase(const fs::path& list, const std::string& mode) {
-    auto prefs = PrefsFor(mode);
+    auto prefs = bench::RunPrefs(mode);
     auto start = std::chrono::steady_clock::now();
     auto opened = lists::OpenMailingList(list);
     if (!opened.source) return 1;

@@ -115,6 +115,21 @@ class ProgressBar final : public lists::RunObserver {
     bool m_drawn = false;
 };
 
+// A database of several tables, or a workbook of several sheets, and none
+// named (or the one named missing): which names --table takes.
+std::string TableChoicesText(const std::filesystem::path& list,
+                             const std::optional<std::string>& named,
+                             const std::vector<lists::TableEntry>& choices) {
+    const auto kind = lists::KindFromExtension(list);
+    const bool access = kind == lists::FileKind::Access || kind == lists::FileKind::Access2007;
+    const std::string what = access ? "table" : "sheet";
+    std::string text = list.filename().string();
+    text += named ? " has no " + what + " named '" + *named + "'" : " holds several " + what + "s";
+    text += "; name one with --table:";
+    for (const auto& c : choices) text += " '" + c.name + "'" + (c.hidden ? " (hidden)" : "");
+    return text;
+}
+
 void PrintNotice(const lists::Notice& n) {
     std::cerr << "zolvane-cli barcode: " << n.text << '\n';
 }
@@ -150,6 +165,8 @@ int RunBarcode(std::vector<std::string> args, Context& context) {
     if (table) openOptions.tableName = *table;
     auto opened = lists::OpenMailingList(listPath, openOptions);
     for (const auto& n : opened.notices) PrintNotice(n);
+    if (!opened.source && !opened.tableChoices.empty())
+        return Fail("barcode", TableChoicesText(listPath, table, opened.tableChoices), kExitFailed);
     if (!opened.source) {
         if (opened.notices.empty())
             return Fail("barcode",

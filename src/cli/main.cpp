@@ -29,8 +29,10 @@ Usage:
 
   zolvane-cli barcode [options] LIST
       Adds a barcode to every record of a mailing list (a tab-, comma- or
-      bar-delimited text file, a mail-merge file with field names, or a dBase
-      table), as the desktop program does: it guesses which fields hold the
+      bar-delimited text file, a mail-merge file with field names, a dBase
+      table, or a worksheet of an Excel workbook (.xlsx, .xlsm, .xls) or an
+      OpenDocument spreadsheet (.ods), whose first row counts as a record),
+      as the desktop program does: it guesses which fields hold the
       ZIP code, delivery point, address, OEL and serial number, checks them,
       and rewrites the list whole (or leaves it untouched if anything fails).
       Prints a summary of what was added and skipped.
@@ -42,6 +44,8 @@ Usage:
                                  zip9 barcode dp oel serial, 0-based field
                                  positions, -1 for none
         --table NAME             the table or sheet of a database or workbook
+                                 that holds several (without it, they are
+                                 listed)
   zolvane-cli reply [--postnet] [--type TYPE] [--confirm] [--mailer-id ID]
                     ZIP [DP] [--pdf FILE] [--svg FILE]
       The single reply-mail barcode, as the desktop program's "Create a Single

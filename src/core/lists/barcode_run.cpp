@@ -368,6 +368,9 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
     passOptions.serialField = fields.serial;
     passOptions.serialsWritten = plan.serialsWritten;
     passOptions.highestField = fields.Highest();
+    passOptions.zip5Field = fields.zip5;
+    passOptions.zip4Field = fields.zip4;
+    passOptions.zip9Field = fields.zip9;
     passOptions.faultHook = hooks.faultHook;
     passOptions.faultContext = hooks.faultContext;
     auto pass = source.StartPass(passOptions);
@@ -415,10 +418,12 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
         }
         observer.Record(s, count);
 
-        if (!record.deleted)
+        const std::string_view zip = RecordZip(record.fields, fields, zipBuffer);
+        // A worksheet's first row of field names is left alone.
+        const bool namesRow = kind == FileKind::Excel && s == 1 && zip.empty();
+        if (!record.deleted && !namesRow)
             if (auto refusal = guard.Check(record.fields, s); !refusal.empty())
                 return fail(refusal);
-        const std::string_view zip = RecordZip(record.fields, fields, zipBuffer);
         std::string_view serial;
         if (plan.imb)
             serial = RecordSerial(plan, nextSerial, record.fields, fields.serial, serialBuffer);
@@ -429,6 +434,7 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
             BarcodesOnlyLine(kind, record.line, AddedText{barcode, serial, plan.serialsWritten},
                              line);
             if (!barcodesFile->Write(line)) return fail(WriteFailureText(output.barcodesOnlyPath));
+        } else if (namesRow) {
         } else if (!pass->Write(record, barcode,
                                 plan.serialsWritten ? serial : std::string_view())) {
             return fail(pass->Error());

@@ -35,7 +35,7 @@ FileKind KindFromExtension(const std::filesystem::path& path) {
     if (ext == ".DBF" || ext == ".DBT") return FileKind::DBase;
     if (ext == ".MDB") return FileKind::Access;
     if (ext == ".ACCDB") return FileKind::Access2007;
-    if (ext == ".XLS" || ext == ".XLSX") return FileKind::Excel;
+    if (ext == ".XLS" || ext == ".XLSX" || ext == ".XLSM" || ext == ".ODS") return FileKind::Excel;
     return FileKind::Unknown;
 }
 

@@ -42,8 +42,9 @@ constexpr bool HasFieldNameLine(FileKind k) {
 }
 
 // By the extension alone, ignoring case: .DBF/.DBT dBase, .MDB Access,
-// .ACCDB Access2007, .XLS/.XLSX Excel; Unknown for everything else (then the
-// first line decides).
+// .ACCDB Access2007, .XLS/.XLSX/.XLSM Excel, and .ODS spreadsheets, read as
+// worksheets like Excel's; Unknown for everything else (then the first line
+// decides).
 FileKind KindFromExtension(const std::filesystem::path& path);
 
 }  // namespace zolvane::lists

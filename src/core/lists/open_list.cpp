@@ -8,6 +8,7 @@
 #include "lists/dbase_source.h"
 #include "lists/source.h"
 #include "lists/text_source.h"
+#include "lists/workbook/workbook_source.h"
 
 namespace zolvane::lists {
 
@@ -91,18 +92,11 @@ OpenResult OpenMailingList(const std::filesystem::path& path, const OpenOptions&
     switch (KindFromExtension(path)) {
         case FileKind::DBase:
             return OpenDbaseList(path);
+        case FileKind::Excel:
+            return OpenWorkbookList(path, options);
         case FileKind::Access:
         case FileKind::Access2007:
             return access::OpenAccessList(path, KindFromExtension(path), options);
-        case FileKind::Excel: {
-            OpenResult result;
-            result.notices.push_back(
-                {"Sorry, Zolvane cannot read " + path.filename().string() +
-                     " on this machine yet. Please save your list as a text file (see the Help "
-                     "file) and try again.",
-                 NoticeIcon::Error, NoticeBeep::Warning});
-            return result;
-        }
         default:
             return OpenTextList(path);
     }

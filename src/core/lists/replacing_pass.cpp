@@ -146,7 +146,7 @@ int ReplacingPass::OpenList(const std::filesystem::path& list,
         return -1;
     }
     if (options.intoList && io::IsReadOnly(list)) {
-        SetError(ReadOnlyListText(list));
+        SetError(SaveFailure(ReadOnlyListText(list)));
         return -1;
     }
     return m_fd;
@@ -159,7 +159,7 @@ bool ReplacingPass::OpenReplacement(const PassOptions& options) {
     if (m_identity) m_output->ExpectDestination(*m_identity);
     m_output->SetFaultHook(options.faultHook, options.faultContext);
     if (m_output->Open()) return true;
-    SetError(CreateFailureText(target, m_output->OpenError(), true));
+    SetError(SaveFailure(CreateFailureText(target, m_output->OpenError(), true)));
     m_output.reset();
     return false;
 }
@@ -167,7 +167,7 @@ bool ReplacingPass::OpenReplacement(const PassOptions& options) {
 bool ReplacingPass::WriteOut(std::string_view bytes) {
     if (Failed() || !m_output) return false;
     if (m_output->Write(bytes)) return true;
-    SetError(WriteFailureText(m_list));
+    SetError(SaveFailure(WriteFailureText(m_list)));
     return false;
 }
 
@@ -196,7 +196,8 @@ bool ReplacingPass::CommitReplacement() {
     }
     const io::CommitResult result = m_output->Commit();
     if (result == io::CommitResult::Done) return true;
-    SetError(CommitFailureText(result, m_list));
+    SetError(result == io::CommitResult::Failed ? SaveFailure(WriteFailureText(m_list))
+                                                : CommitFailureText(result, m_list));
     return false;
 }
 

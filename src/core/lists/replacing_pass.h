@@ -49,6 +49,10 @@ class ReplacingPass : public ListPass {
         if (m_error.empty()) m_error = std::move(error);
     }
     bool Failed() const { return !m_error.empty(); }
+    // A kind saved whole at the end (a workbook) gives this one message for
+    // every save that cannot be made: a list or folder that may not be
+    // written, a failed write or rename. Call before OpenList.
+    void SetSaveFailureText(std::string text) { m_saveFailure = std::move(text); }
 
   private:
     std::filesystem::path m_list;
@@ -56,6 +60,11 @@ class ReplacingPass : public ListPass {
     std::optional<io::FileIdentity> m_identity;
     std::optional<io::DurableFile> m_output;
     std::string m_error;
+    std::string m_saveFailure;
+
+    std::string SaveFailure(std::string usual) const {
+        return m_saveFailure.empty() ? usual : m_saveFailure;
+    }
 };
 
 // Closes a descriptor when it goes.

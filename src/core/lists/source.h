@@ -39,6 +39,10 @@ struct PassOptions {
     // The run reads fields 0 to highestField only (-1: every field); a pass
     // need not read the others unless it writes the record back from them.
     int highestField = -1;
+    // The ZIP fields: worksheets read the numbers in them as ZIP codes.
+    int zip5Field = -1;
+    int zip4Field = -1;
+    int zip9Field = -1;
     io::WriteFaultHook faultHook = nullptr;  // tests: fail writes on purpose
     void* faultContext = nullptr;
 };

@@ -298,8 +298,8 @@ lists::FlowResult TMainWindow::AddBarcodesFlow(const std::filesystem::path& list
         return lists::FlowResult::Failed;
     m_ui->Image1->Clear(ButtonFace());
     m_ui->Image1->repaint();
-    return lists::OpenMailingList(m_session, {*m_dialogs.verify, *m_dialogs.verifyImb}, *this,
-                                  list);
+    return lists::OpenMailingList(
+        m_session, {*m_dialogs.verify, *m_dialogs.verifyImb, *m_dialogs.table}, *this, list);
 }
 
 void TMainWindow::StartCommandLineMode() {

@@ -22,6 +22,7 @@ class TMainWindow;
 }
 
 namespace zolvane::gui::lists {
+class TTableDlog;
 class TVerifyDlog;
 class TVerifyIMBDlog;
 }  // namespace zolvane::gui::lists
@@ -57,6 +58,7 @@ class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
         tags::TtagsDlog* tags = nullptr;
         tags::TLabelFontsDlg* labelFonts = nullptr;
         tags::TCalibrateDlog* calibrate = nullptr;
+        lists::TTableDlog* table = nullptr;
         reply::TsingleDlog* single = nullptr;
     };
 

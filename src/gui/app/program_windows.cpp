@@ -7,6 +7,7 @@
 #include "app/pref_dlog.h"
 #include "app/session.h"
 #include "app/welcome_dlog.h"
+#include "lists/table_dlog.h"
 #include "lists/verify_dlog.h"
 #include "lists/verify_imb_dlog.h"
 #include "reply/single_dlog.h"
@@ -22,6 +23,7 @@ ProgramWindows::ProgramWindows(Session& session)
       m_welcome(std::make_unique<TWelcomeDlog>(session)),
       m_main(std::make_unique<TMainWindow>(session)),
       m_verify(std::make_unique<lists::TVerifyDlog>(session)),
+      m_table(std::make_unique<lists::TTableDlog>()),
       m_single(std::make_unique<reply::TsingleDlog>(session)),
       m_prefs(std::make_unique<TPrefDlog>()),
       m_imbSetup(std::make_unique<TIMBSetUpDlog>()),
@@ -36,7 +38,7 @@ ProgramWindows::ProgramWindows(Session& session)
     session.SetHelpWindow(m_help.get());
     m_main->SetDialogs({m_welcome.get(), m_prefs.get(), m_imbSetup.get(), m_verify.get(),
                         m_verifyImb.get(), m_mailType.get(), m_tags.get(), m_labelFonts.get(),
-                        m_calibrate.get(), m_single.get()});
+                        m_calibrate.get(), m_table.get(), m_single.get()});
     QObject::connect(m_welcome.get(), &TWelcomeDlog::StartCommandLine, m_main.get(),
                      &TMainWindow::StartCommandLineMode);
     QObject::connect(m_welcome.get(), &TWelcomeDlog::SettingsLoaded, m_main.get(),

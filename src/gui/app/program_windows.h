@@ -6,6 +6,7 @@
 #include <memory>
 
 namespace zolvane::gui::lists {
+class TTableDlog;
 class TVerifyDlog;
 class TVerifyIMBDlog;
 }  // namespace zolvane::gui::lists
@@ -43,6 +44,7 @@ class ProgramWindows {
     TWelcomeDlog& Welcome() { return *m_welcome; }
     TMainWindow& Main() { return *m_main; }
     lists::TVerifyDlog& Verify() { return *m_verify; }
+    lists::TTableDlog& Table() { return *m_table; }
     reply::TsingleDlog& Single() { return *m_single; }
     TPrefDlog& Prefs() { return *m_prefs; }
     TIMBSetUpDlog& ImbSetup() { return *m_imbSetup; }
@@ -58,6 +60,7 @@ class ProgramWindows {
     std::unique_ptr<TWelcomeDlog> m_welcome;
     std::unique_ptr<TMainWindow> m_main;
     std::unique_ptr<lists::TVerifyDlog> m_verify;
+    std::unique_ptr<lists::TTableDlog> m_table;
     std::unique_ptr<reply::TsingleDlog> m_single;
     std::unique_ptr<TPrefDlog> m_prefs;
     std::unique_ptr<TIMBSetUpDlog> m_imbSetup;

@@ -1,5 +1,6 @@
 #include "lists/add_barcodes.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <QDialog>
@@ -17,6 +18,7 @@
 #include "lists/line_reader.h"
 #include "lists/progress_display.h"
 #include "lists/source.h"
+#include "lists/table_dlog.h"
 #include "settings/prefs.h"
 
 namespace zolvane::gui::lists {
@@ -63,10 +65,12 @@ std::filesystem::path ChooseList(app::Session& session, QWidget* window,
         app::FileRequest request;
         request.title = QString::fromLatin1(kOpenTitle);
         if (!last.empty()) request.folder = ShownPath(std::filesystem::path(last).parent_path());
-        request.filters =
-            QStringList{QStringLiteral("All Files (*)"), QStringLiteral("Access (*.mdb *.accdb)"),
-                        QStringLiteral("Ascii (*.txt *.csv)"), QStringLiteral("dBase (*.dbf)"),
-                        QStringLiteral("Excel (*.xls *.xlsx)")};
+        request.filters = QStringList{QStringLiteral("All Files (*)"),
+                                      QStringLiteral("Access (*.mdb *.accdb)"),
+                                      QStringLiteral("Ascii (*.txt *.csv)"),
+                                      QStringLiteral("dBase (*.dbf)"),
+                                      QStringLiteral("Excel (*.xls *.xlsx *.xlsm)"),
+                                      QStringLiteral("OpenDocument (*.ods)")};
         const QString chosen = session.Ui().OpenFile(window, request);
         if (chosen.isEmpty()) return {};
         path = PathOf(chosen);
@@ -162,21 +166,52 @@ FlowResult Run(app::Session& session, core::ListSource& source, const core::Fiel
     return FlowResult::Completed;
 }
 
+// Opens the list; where it holds several tables or sheets and none was
+// named (or the one named is missing), the selector chooses one. Notices
+// are shown once, also when the list is opened again.
+core::OpenResult OpenList(app::Session& session, const std::filesystem::path& path,
+                          TTableDlog& selector, ProgressDisplay& display, bool& cancelled) {
+    QWidget* window = display.Window();
+    std::vector<std::string> shown;
+    auto open = [&](const std::string& table) {
+        display.Hourglass(true);
+        core::OpenResult opened = core::OpenMailingList(path, core::OpenOptions{table});
+        if (!opened.notices.empty() || !opened.tableChoices.empty()) display.Hourglass(false);
+        for (const auto& notice : opened.notices) {
+            if (std::find(shown.begin(), shown.end(), notice.text) != shown.end()) continue;
+            shown.push_back(notice.text);
+            ShowNotice(session, window, notice);
+        }
+        return opened;
+    };
+    core::OpenResult opened = open(session.Arguments().TableName());
+    if (opened.source || opened.tableChoices.empty()) return opened;
+    const core::FileKind kind = core::KindFromExtension(path);
+    selector.Prepare(kind == core::FileKind::Access || kind == core::FileKind::Access2007
+                         ? TTableDlog::Kind::Tables
+                         : TTableDlog::Kind::Sheets,
+                     opened.tableChoices);
+    if (session.Ui().ShowModal(selector) != QDialog::Accepted || !selector.Chosen()) {
+        cancelled = true;
+        return {};
+    }
+    return open(*selector.Chosen());
+}
+
 FlowResult OpenIdentifyAndRun(app::Session& session, const std::filesystem::path& path,
                               const IdentificationDialogs& dialogs, ProgressDisplay& display) {
     settings::Prefs& prefs = session.Prefs();
     QWidget* window = display.Window();
-    display.Hourglass(true);
-    core::OpenResult opened =
-        core::OpenMailingList(path, core::OpenOptions{session.Arguments().TableName()});
-    if (!opened.notices.empty()) display.Hourglass(false);
-    for (const auto& notice : opened.notices) ShowNotice(session, window, notice);
+    bool selectorCancelled = false;
+    core::OpenResult opened = OpenList(session, path, dialogs.table, display, selectorCancelled);
     if (!opened.source) {
         display.Hourglass(false);
+        if (selectorCancelled) return FlowResult::Cancelled;
         if (opened.notices.empty() && opened.tableChoices.empty())
             ShowNotice(session, window, NothingToOpenNotice(path));
         return FlowResult::Failed;
     }
+    display.Hourglass(true);
     core::ListSource& source = *opened.source;
 
     const core::FieldAssignment guess = core::GuessFields(source, prefs);

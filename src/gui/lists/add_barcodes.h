@@ -13,10 +13,12 @@ namespace zolvane::gui::lists {
 
 class FieldIdDialog;
 class ProgressDisplay;
+class TTableDlog;
 
 struct IdentificationDialogs {
     FieldIdDialog& postnet;
     FieldIdDialog& intelligent;
+    TTableDlog& table;  // chooses among a database's tables or a workbook's sheets
 };
 
 // How a flow ended, for the exit status of a program started with a list.

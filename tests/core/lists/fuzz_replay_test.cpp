@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../../fuzz/fuzz_bodies.h"
+#include "../../../fuzz/workbook_fuzz_bodies.h"
 #include "support/temp_dir.h"
 
 namespace zolvane::fuzz {
@@ -49,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     Corpus, FuzzReplay,
     ::testing::Values(Target{"fuzz_text_kind", TextKind}, Target{"fuzz_split_record", SplitRecord},
                       Target{"fuzz_dbase", Dbase}, Target{"fuzz_address", Address},
+                      Target{"fuzz_xlsx_sheet", XlsxSheetXml}, Target{"fuzz_xls_stream", XlsStream},
+                      Target{"fuzz_ods_content", OdsContent},
                       Target{"fuzz_access_header", AccessHeader},
                       Target{"fuzz_access_page", AccessPage},
                       Target{"fuzz_access_table", AccessTable}),

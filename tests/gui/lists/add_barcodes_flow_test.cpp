@@ -91,9 +91,10 @@ TEST(AddBarcodesFlow, TheFileOpenDialogStartsInTheFolderOfTheLastList) {
     program.windows.Main().AddBarcodes();
     EXPECT_EQ(program.ui.Shown(),
               (Lines{"dialog TPrefDlog", kOpenTitle + " [" + Folder(list) + "]"}));
-    EXPECT_EQ(program.ui.LastFileRequest().filters,
-              (QStringList{"All Files (*)", "Access (*.mdb *.accdb)", "Ascii (*.txt *.csv)",
-                           "dBase (*.dbf)", "Excel (*.xls *.xlsx)"}));
+    EXPECT_EQ(
+        program.ui.LastFileRequest().filters,
+        (QStringList{"All Files (*)", "Access (*.mdb *.accdb)", "Ascii (*.txt *.csv)",
+                     "dBase (*.dbf)", "Excel (*.xls *.xlsx *.xlsm)", "OpenDocument (*.ods)"}));
     EXPECT_EQ(program.PrefOnDisk(PrefLine::LastListPath), list.string());
     EXPECT_EQ(ReadFileBytes(list), ReadFileBytes(FixturePath("merge.txt")));
 }

@@ -34,6 +34,7 @@
 #include "lists/field_guess.h"
 #include "lists/identify.h"
 #include "lists/source.h"
+#include "lists/table_dlog.h"
 #include "lists/verify_dlog.h"
 #include "lists/verify_imb_dlog.h"
 #include "print/page_painter.h"
@@ -211,6 +212,10 @@ int main(int argc, char** argv) {
     ok &= Grab(windows.Calibrate(), folder, "calibrate-printer.png");
     windows.Calibrate().reject();
 
+    windows.Table().Prepare(gui::lists::TTableDlog::Kind::Sheets,
+                            {{"Mailing List", false}, {"Returns", false}, {"Old Addresses", true}});
+    ok &= Grab(windows.Table(), folder, "sheet-selector.png");
+    windows.Table().reject();
     ok &= GrabReply(session, windows.Single(), "0", "0", {{"Zip", "12345"}, {"Zip4", "6789"}},
                     folder, "reply-imb.png");
     ok &=
