@@ -287,6 +287,105 @@ std::optional<std::int64_t> FirstSerial(const settings::Prefs& prefs, const RunP
     return reservation.first;
 }
 
+// What the list's pass needs to know of the run.
+PassOptions PassOptionsFor(const FieldAssignment& fields, const RunOutput& output,
+                           const RunPlan& plan, const RunHooks& hooks) {
+    PassOptions options;
+    options.intoList = !output.barcodesOnly;
+    options.barcodeField = fields.barcode;
+    options.serialField = fields.serial;
+    options.serialsWritten = plan.serialsWritten;
+    options.highestField = fields.Highest();
+    options.zip5Field = fields.zip5;
+    options.zip4Field = fields.zip4;
+    options.zip9Field = fields.zip9;
+    options.faultHook = hooks.faultHook;
+    options.faultContext = hooks.faultContext;
+    return options;
+}
+
+// Tells the observer of each record and of each fifth of the list reached.
+class RunProgress {
+  public:
+    RunProgress(RunObserver* observer, std::size_t count)
+        : m_observer(observer ? *observer : m_none), m_count(count) {
+        m_observer.Stage(5);
+    }
+    void Record(std::size_t s) {
+        while (m_step < 6 && m_count > 0 &&
+               m_step <= 5.0 * static_cast<double>(s) / static_cast<double>(m_count)) {
+            ++m_step;
+            m_observer.Stage(6 - m_step);
+        }
+        m_observer.Record(s, m_count);
+    }
+
+  private:
+    RunObserver m_none;
+    RunObserver& m_observer;
+    std::size_t m_count;
+    int m_step = 1;
+};
+
+// Where each record's barcode goes: a line of the barcodes-only file, or the
+// record written back by the list's pass. Each call gives the failure's text,
+// or nothing.
+class RecordOutput {
+  public:
+    RecordOutput(ListPass& pass, io::DurableFile* file, const RunOutput& output, FileKind kind,
+                 bool serialsWritten)
+        : m_pass(pass), m_file(file), m_output(output), m_kind(kind), m_serials(serialsWritten) {}
+
+    std::string Start() {
+        m_line.clear();
+        if (m_file &&
+            FieldNameLine(m_kind, {}, BarcodeDestination::BarcodesOnlyFile, {}, m_serials,
+                          m_line) &&
+            !m_file->Write(m_line))
+            return WriteFailureText(m_output.barcodesOnlyPath);
+        return {};
+    }
+
+    // A worksheet's row of field names is not written back.
+    std::string Put(const PassRecord& record, bool namesRow, std::string_view barcode,
+                    std::string_view serial) {
+        if (m_file) {
+            m_line.clear();
+            BarcodesOnlyLine(m_kind, record.line, AddedText{barcode, serial, m_serials}, m_line);
+            return m_file->Write(m_line) ? std::string()
+                                         : WriteFailureText(m_output.barcodesOnlyPath);
+        }
+        if (namesRow || m_pass.Write(record, barcode, m_serials ? serial : std::string_view()))
+            return {};
+        return m_pass.Error();
+    }
+
+    // Puts the list written, or the barcodes-only file, in place.
+    std::string Finish() {
+        if (!m_pass.Commit()) return m_pass.Error();
+        if (!m_file) return {};
+        const io::CommitResult committed = m_file->Commit();
+        return committed == io::CommitResult::Done
+                   ? std::string()
+                   : CommitFailureText(committed, m_output.barcodesOnlyPath);
+    }
+
+  private:
+    ListPass& m_pass;
+    io::DurableFile* m_file;
+    const RunOutput& m_output;
+    FileKind m_kind;
+    bool m_serials;
+    std::string m_line;
+};
+
+// The serial numbers a run gave, first to last, as written.
+std::optional<SerialRange> UsedSerials(const RunPlan& plan, std::size_t records, std::int64_t first,
+                                       std::int64_t last) {
+    if (!plan.serialsWritten || records == 0) return std::nullopt;
+    return SerialRange{PaddedSerial(first, plan.serialPlace), PaddedSerial(last, plan.serialPlace)};
+}
+
 }  // namespace
 
 std::string LowerCaseFileName(const std::filesystem::path& path) {
@@ -362,18 +461,7 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
             return result;
         }
     }
-    PassOptions passOptions;
-    passOptions.intoList = !output.barcodesOnly;
-    passOptions.barcodeField = fields.barcode;
-    passOptions.serialField = fields.serial;
-    passOptions.serialsWritten = plan.serialsWritten;
-    passOptions.highestField = fields.Highest();
-    passOptions.zip5Field = fields.zip5;
-    passOptions.zip4Field = fields.zip4;
-    passOptions.zip9Field = fields.zip9;
-    passOptions.faultHook = hooks.faultHook;
-    passOptions.faultContext = hooks.faultContext;
-    auto pass = source.StartPass(passOptions);
+    auto pass = source.StartPass(PassOptionsFor(fields, output, plan, hooks));
     if (!pass->Error().empty()) return fail(pass->Error());
 
     const FileKind kind = source.Kind();
@@ -389,34 +477,22 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
     std::int64_t lastSerial = nextSerial;
     std::size_t records = 0;
 
-    RunObserver none;
-    RunObserver& observer = hooks.observer ? *hooks.observer : none;
-    observer.Stage(5);
-
-    std::string line;
-    if (barcodesFile &&
-        FieldNameLine(kind, {}, BarcodeDestination::BarcodesOnlyFile, {}, plan.serialsWritten,
-                      line) &&
-        !barcodesFile->Write(line))
-        return fail(WriteFailureText(output.barcodesOnlyPath));
+    RunProgress progress(hooks.observer, count);
+    RecordOutput out(*pass, barcodesFile ? &*barcodesFile : nullptr, output, kind,
+                     plan.serialsWritten);
+    if (auto failure = out.Start(); !failure.empty()) return fail(failure);
 
     const OverwriteGuard guard(source, fields, written);
     PassRecord record;
     record.fields.reserve(source.FieldCount());
     BarcodeMaker maker{plan, fields, result.counts, {}, {}, {}};
-    int step = 1;
     char zipBuffer[9];
     char serialBuffer[32];
     for (std::size_t s = 1;; ++s) {
         if (!pass->Next(record)) break;
         // Every automatic serial number of the run was taken beforehand.
         if (plan.serialsWritten && s > count) return fail(ListChangedText(source.Path()));
-        while (step < 6 && count > 0 &&
-               step <= 5.0 * static_cast<double>(s) / static_cast<double>(count)) {
-            ++step;
-            observer.Stage(6 - step);
-        }
-        observer.Record(s, count);
+        progress.Record(s);
 
         const std::string_view zip = RecordZip(record.fields, fields, zipBuffer);
         // A worksheet's first row of field names is left alone.
@@ -429,16 +505,8 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
             serial = RecordSerial(plan, nextSerial, record.fields, fields.serial, serialBuffer);
         const std::string_view barcode = maker.Make(record.fields, zip, serial);
 
-        if (barcodesFile) {
-            line.clear();
-            BarcodesOnlyLine(kind, record.line, AddedText{barcode, serial, plan.serialsWritten},
-                             line);
-            if (!barcodesFile->Write(line)) return fail(WriteFailureText(output.barcodesOnlyPath));
-        } else if (namesRow) {
-        } else if (!pass->Write(record, barcode,
-                                plan.serialsWritten ? serial : std::string_view())) {
-            return fail(pass->Error());
-        }
+        if (auto failure = out.Put(record, namesRow, barcode, serial); !failure.empty())
+            return fail(failure);
         ++records;
         if (plan.serialsWritten) {
             lastSerial = nextSerial;
@@ -450,18 +518,10 @@ RunResult RunBarcodes(ListSource& source, const FieldAssignment& fields,
     // From here the serial numbers may be in place: a failure leaves a gap in
     // the sequence rather than risk handing them out again.
     release.Disarm();
-    if (!pass->Commit()) return fail(pass->Error());
-    if (barcodesFile) {
-        const io::CommitResult committed = barcodesFile->Commit();
-        if (committed != io::CommitResult::Done)
-            return fail(CommitFailureText(committed, output.barcodesOnlyPath));
-    }
+    if (auto failure = out.Finish(); !failure.empty()) return fail(failure);
     result.completed = true;
-    std::optional<SerialRange> serials;
-    if (plan.serialsWritten && records > 0)
-        serials = SerialRange{PaddedSerial(firstSerial, plan.serialPlace),
-                              PaddedSerial(lastSerial, plan.serialPlace)};
-    result.summary = Summary(source, output, result.counts, records, serials);
+    result.summary = Summary(source, output, result.counts, records,
+                             UsedSerials(plan, records, firstSerial, lastSerial));
     return result;
 }
 
