@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include "app/window_classes.h"
 #include "lists/add_barcodes.h"
 #include "lists/progress_display.h"
 
@@ -21,29 +22,7 @@ namespace Ui {
 class TMainWindow;
 }
 
-namespace zolvane::gui::lists {
-class TTableDlog;
-class TVerifyDlog;
-class TVerifyIMBDlog;
-}  // namespace zolvane::gui::lists
-
-namespace zolvane::gui::reply {
-class TsingleDlog;
-}
-
-namespace zolvane::gui::tags {
-class TCalibrateDlog;
-class TLabelFontsDlg;
-class TmailclassDlog;
-class TtagsDlog;
-}  // namespace zolvane::gui::tags
-
 namespace zolvane::gui::app {
-
-class Session;
-class TIMBSetUpDlog;
-class TPrefDlog;
-class TWelcomeDlog;
 
 class TMainWindow : public QMainWindow, public lists::ProgressDisplay {
     Q_OBJECT

@@ -5,31 +5,9 @@
 
 #include <memory>
 
-namespace zolvane::gui::lists {
-class TTableDlog;
-class TVerifyDlog;
-class TVerifyIMBDlog;
-}  // namespace zolvane::gui::lists
-
-namespace zolvane::gui::reply {
-class TsingleDlog;
-}
-
-namespace zolvane::gui::tags {
-class TCalibrateDlog;
-class TLabelFontsDlg;
-class TmailclassDlog;
-class TtagsDlog;
-}  // namespace zolvane::gui::tags
+#include "app/window_classes.h"
 
 namespace zolvane::gui::app {
-
-class Session;
-class THelpWindow;
-class TIMBSetUpDlog;
-class TMainWindow;
-class TPrefDlog;
-class TWelcomeDlog;
 
 class ProgramWindows {
   public:
