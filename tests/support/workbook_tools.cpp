@@ -6,29 +6,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/printed_output.h"
+
 namespace zolvane::testing {
-
-namespace {
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        if (c == '\'')
-            q += "'\\''";
-        else
-            q += c;
-    }
-    return q + "'";
-}
-
-}  // namespace
 
 std::string WorkbookTool(const std::string& arguments) {
     // What the tools say on standard error (warnings) is shown only when
     // they fail.
     const std::string errors = ::testing::TempDir() + "workbook_tool_errors.txt";
-    const std::string command = "/usr/bin/python3 " + Quote(ZOLVANE_WORKBOOK_TOOL) + " " +
-                                arguments + " 2>" + Quote(errors);
+    const std::string command = "/usr/bin/python3 " + ShellQuoted(ZOLVANE_WORKBOOK_TOOL) + " " +
+                                arguments + " 2>" + ShellQuoted(errors);
     FILE* pipe = ::popen(command.c_str(), "r");
     std::string out;
     if (!pipe) {
@@ -48,13 +35,13 @@ std::string WorkbookTool(const std::string& arguments) {
     return out;
 }
 
-void MakeWorkbook(const std::string& spec, const std::filesystem::path& out) {
-    WorkbookTool("make " + Quote(spec) + " " + Quote(out.string()));
+void MakeWorkbook(const std::string& layout, const std::filesystem::path& out) {
+    WorkbookTool("make " + ShellQuoted(layout) + " " + ShellQuoted(out.string()));
     ASSERT_TRUE(std::filesystem::exists(out)) << out;
 }
 
 CellMap ReadCells(const std::string& reader, const std::filesystem::path& file) {
-    std::istringstream lines(WorkbookTool("read-" + reader + " " + Quote(file.string())));
+    std::istringstream lines(WorkbookTool("read-" + reader + " " + ShellQuoted(file.string())));
     CellMap cells;
     std::string line;
     while (std::getline(lines, line)) {
@@ -70,7 +57,7 @@ CellMap ReadCells(const std::string& reader, const std::filesystem::path& file) 
 }
 
 std::map<std::string, std::string> PackageParts(const std::filesystem::path& file) {
-    std::istringstream lines(WorkbookTool("parts " + Quote(file.string())));
+    std::istringstream lines(WorkbookTool("parts " + ShellQuoted(file.string())));
     std::map<std::string, std::string> parts;
     std::string line;
     while (std::getline(lines, line)) {
@@ -81,7 +68,7 @@ std::map<std::string, std::string> PackageParts(const std::filesystem::path& fil
 }
 
 std::string CheckBiffPositions(const std::filesystem::path& file) {
-    std::string out = WorkbookTool("check-biff " + Quote(file.string()));
+    std::string out = WorkbookTool("check-biff " + ShellQuoted(file.string()));
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }

@@ -14,9 +14,9 @@ namespace zolvane::testing {
 // when the script fails.
 std::string WorkbookTool(const std::string& arguments);
 
-// Builds a workbook from a spec (see workbooks.py): .xlsx with openpyxl,
+// Builds a workbook from a layout (see workbooks.py): .xlsx with openpyxl,
 // .xls and .ods converted by ssconvert, "...95.xls" an Excel 5/95 workbook.
-void MakeWorkbook(const std::string& spec, const std::filesystem::path& out);
+void MakeWorkbook(const std::string& layout, const std::filesystem::path& out);
 
 // Every non-empty cell's text by sheet, row and column (0-based), as one
 // reader sees it: "openpyxl", "xlrd" or "ssconvert".

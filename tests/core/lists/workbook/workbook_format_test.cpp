@@ -393,14 +393,14 @@ TEST(Xls, RunsOfCellsSplitAroundTheCellsWritten) {
 // INDEX and DBCELL point where they must.
 TEST(Xls, LargeWritesKeepEveryStreamPositionRight) {
     TempDir dir;
-    std::string spec = "{'sheets': [{'name': 'Big', 'rows': [['Name', 'ZIP']";
+    std::string layout = "{'sheets': [{'name': 'Big', 'rows': [['Name', 'ZIP']";
     for (int r = 1; r < 400; ++r)
-        spec += r % 50 < 10 ? ", [None, None]" : ", ['n" + std::to_string(r) + "', 12345]";
-    spec += ", ['last', 1]]}, {'name': 'After', 'rows': [['after']]}]}";
+        layout += r % 50 < 10 ? ", [None, None]" : ", ['n" + std::to_string(r) + "', 12345]";
+    layout += ", ['last', 1]]}, {'name': 'After', 'rows': [['after']]}]}";
     for (const char* name : {"big.xls", "big95.xls"}) {
         const fs::path list = dir / name;
         const fs::path copy = dir / (std::string("copy_") + name);
-        zolvane::testing::MakeWorkbook(spec, list);
+        zolvane::testing::MakeWorkbook(layout, list);
         std::vector<Put> puts;
         for (std::uint64_t r = 1; r <= 400; ++r)
             puts.push_back({r, 3, "AFDT" + std::string(60, 'D') + std::to_string(r)});

@@ -2,7 +2,7 @@
 """Makes and reads workbooks for the worksheet tests with independent tools:
 openpyxl (.xlsx), xlrd (.xls), Gnumeric's ssconvert (every kind).
 
-  make SPEC OUT          builds OUT from SPEC (.xlsx with openpyxl; .xls and
+  make LAYOUT OUT        builds OUT from LAYOUT (.xlsx with openpyxl; .xls and
                          .ods by converting that .xlsx with ssconvert; an .xls
                          name ending in 95.xls gives an Excel 5/95 workbook)
   read-openpyxl FILE     cell values, one "sheet<TAB>row<TAB>col<TAB>value" line
@@ -18,7 +18,7 @@ openpyxl (.xlsx), xlrd (.xls), Gnumeric's ssconvert (every kind).
                          shared strings "s0".."s4" and, given, a calcChain.xml
   ods-package XML OUT    an .ods package around a content.xml
 
-A SPEC is a Python literal: {"sheets": [{"name": ..., "state": "visible",
+A LAYOUT is a Python literal: {"sheets": [{"name": ..., "state": "visible",
 "rows": [[...], ...]}]}; a value is a str, an int, a float, None, or a
 formula "=...".  Rows and columns are 0-based in what is printed.
 """
@@ -34,12 +34,12 @@ import tempfile
 import zipfile
 
 
-def make(spec_text, out):
+def make(layout_text, out):
     import openpyxl
-    spec = ast.literal_eval(spec_text)
+    layout = ast.literal_eval(layout_text)
     wb = openpyxl.Workbook()
     wb.remove(wb.active)
-    for s in spec["sheets"]:
+    for s in layout["sheets"]:
         ws = wb.create_sheet(s["name"])
         ws.sheet_state = s.get("state", "visible")
         for r, row in enumerate(s.get("rows", [])):
