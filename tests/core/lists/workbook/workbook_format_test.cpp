@@ -186,6 +186,44 @@ TEST(Xlsx, WrittenCellsFitTheSheetsOwnMarkup) {
                               {{"Sheet1", 4, 2}, "five"}}));
 }
 
+// Entries written are read back whole; an entry whose bytes or CRC were
+// damaged after it was written is never read as good.
+TEST(Zip, DeflatedEntriesReadBackAndDamageIsCaught) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "<row r=\"" + std::to_string(i) + "\"/>";
+    StringSink sink;
+    {
+        ZipWriter zip(sink);
+        ZipEntry e;
+        e.name = "xl/worksheets/sheet1.xml";
+        ASSERT_TRUE(zip.BeginEntry(e, text.size()));
+        ASSERT_TRUE(zip.WriteEntry(text.substr(0, 1000)));
+        ASSERT_TRUE(zip.WriteEntry(text.substr(1000)));
+        ASSERT_TRUE(zip.EndEntry());
+        ASSERT_TRUE(zip.Finish());
+    }
+    const std::string package = sink.Bytes();
+    const std::size_t directory = package.rfind("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    struct Damage {
+        const char* what;
+        std::size_t at;
+    };
+    for (const Damage& d : {Damage{"nothing", 0}, Damage{"crc", directory + 16},
+                            Damage{"data", package.size() / 3}}) {
+        std::string bytes = package;
+        if (d.at) bytes[d.at] = static_cast<char>(bytes[d.at] ^ 0x5A);
+        auto opened = ZipPackage::OpenBytes(bytes);
+        ASSERT_TRUE(opened) << d.what;
+        std::string out;
+        const bool read = opened->Read(0, out, 64u << 20);
+        EXPECT_EQ(read, d.at == 0) << d.what;
+        if (read) {
+            EXPECT_EQ(out, text);
+        }
+    }
+}
+
 // What cannot be copied byte for byte in UTF-8 (or safely parsed) is read
 // as a damaged workbook, never half written.
 TEST(Xlsx, SheetsInOtherEncodingsOrWithADocumentTypeAreRefused) {
