@@ -71,7 +71,8 @@ class Scanner {
     int m_capture = 0, m_phonetic = 0;
     std::uint64_t m_row = 0, m_nextRow = 0, m_rowsEnd = 0;
     std::uint32_t m_column = 0, m_nextColumn = 0, m_cellsEnd = 0;
-    std::string m_type, m_value;
+    XlsxValueKind m_kind = XlsxValueKind::Number;
+    std::string m_value;
     bool m_hasValue = false, m_hasInline = false, m_inlineText = false, m_formula = false;
     std::uint32_t m_lockFirst = 1, m_lockLast = 0;
 };
@@ -161,7 +162,7 @@ QuickMeasure Scanner::Start(std::string_view name, const std::vector<Attr>& attr
         m_nextColumn = column + 1;
         m_cellsEnd = column + 1;
         const std::string_view* t = attr("t");
-        m_type = t ? std::string(*t) : std::string();
+        m_kind = ValueKind(t ? *t : std::string_view());
         m_value.clear();
         m_hasValue = m_hasInline = m_inlineText = m_formula = false;
         m_lockFirst = 1;
@@ -193,18 +194,18 @@ QuickMeasure Scanner::EndCell() {
     Cell cell;
     cell.column = m_column;
     cell.formula = m_formula;
-    if (m_type == "s") {
+    if (m_kind == XlsxValueKind::Shared) {
         std::uint64_t i = 0;
         if (m_hasValue && ParseRowNumber(m_value, i) && i < m_strings.Count()) {
             cell.type = CellType::Text;
             cell.text = m_strings.At(static_cast<std::size_t>(i)).substr(0, 1);
         }
-    } else if (m_type == "inlineStr") {
+    } else if (m_kind == XlsxValueKind::Inline) {
         cell.type = CellType::Text;
         if (m_inlineText) cell.text = "x";
-    } else if (m_type == "b") {
+    } else if (m_kind == XlsxValueKind::Boolean) {
         if (m_hasValue) cell.type = CellType::Boolean;
-    } else if (m_type == "e" || m_type == "str" || m_type == "d") {
+    } else if (m_kind == XlsxValueKind::Error || m_kind == XlsxValueKind::Text) {
         cell.type = CellType::Text;
         if (!m_value.empty()) cell.text = "x";
     } else if (m_hasValue && !m_value.empty()) {

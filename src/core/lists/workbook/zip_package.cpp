@@ -21,6 +21,7 @@ constexpr std::uint16_t kUtf8Name = 0x0800;
 // of the package, and the fastest levels keep the save quick at little cost
 // in size.
 constexpr std::uint32_t kDeflateLevel = 1;
+constexpr std::size_t kDeflateBlock = 1 << 18;
 
 std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size) {
     return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(data), size);
@@ -218,6 +219,7 @@ std::unique_ptr<ByteSource> ZipPackage::Stream(std::size_t index, bool compresse
 struct ZipWriter::Deflater {
     isal_zstream z{};
     std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+    std::string pending;  // written bytes not yet deflated
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     std::uint64_t compressed = 0;
@@ -324,6 +326,29 @@ bool ZipWriter::Deflate(const char* data, std::size_t size, bool finish) {
 
 bool ZipWriter::WriteEntry(std::string_view bytes) {
     if (m_failed || !m_deflater) return false;
+    // A rewritten sheet comes a few bytes at a time: they are deflated in
+    // large blocks, which is much faster.
+    std::string& pending = m_deflater->pending;
+    if (pending.size() + bytes.size() < kDeflateBlock) {
+        pending += bytes;
+        return true;
+    }
+    if (!DeflatePending()) return false;
+    if (bytes.size() < kDeflateBlock) {
+        pending += bytes;
+        return true;
+    }
+    return DeflateBytes(bytes);
+}
+
+bool ZipWriter::DeflatePending() {
+    std::string& pending = m_deflater->pending;
+    const bool ok = DeflateBytes(pending);
+    pending.clear();
+    return ok;
+}
+
+bool ZipWriter::DeflateBytes(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t n = std::min<std::size_t>(bytes.size(), 1u << 30);
         m_deflater->crc = Crc32(m_deflater->crc, bytes.data(), n);
@@ -335,7 +360,7 @@ bool ZipWriter::WriteEntry(std::string_view bytes) {
 }
 
 bool ZipWriter::EndEntry() {
-    if (m_failed || !m_deflater || !Deflate(nullptr, 0, true)) return false;
+    if (m_failed || !m_deflater || !DeflatePending() || !Deflate(nullptr, 0, true)) return false;
     Deflater& d = *m_deflater;
     if (!d.zip64 && (d.size >= kMax32 || d.compressed >= kMax32)) return Fail();
     ZipEntry& e = m_written[d.index].entry;
