@@ -195,13 +195,16 @@ inline Failure XlsxSheetXml(const std::uint8_t* data, std::size_t size) {
             using workbook_detail::PassOver;
             const auto full = PassOver(xml, strings, quick, false);
             const auto plain = PassOver(xml, strings, quick, true);
+            // A damaged part fails either way, though not always at the same
+            // row; a sound one reads and is written alike.
             ZOLVANE_WB_CHECK(full.measured == plain.measured);
-            ZOLVANE_WB_CHECK(full.shape.rows == plain.shape.rows);
-            ZOLVANE_WB_CHECK(full.shape.columns == plain.shape.columns);
-            ZOLVANE_WB_CHECK(full.read == plain.read);
-            ZOLVANE_WB_CHECK(!full.read || full.table == plain.table);
-            ZOLVANE_WB_CHECK(full.written == plain.written);
-            ZOLVANE_WB_CHECK(!full.written || full.copy == plain.copy);
+            ZOLVANE_WB_CHECK(full.measured || (!full.written && !plain.written));
+            if (full.measured) {
+                ZOLVANE_WB_CHECK(full.shape.rows == plain.shape.rows &&
+                                 full.shape.columns == plain.shape.columns);
+                ZOLVANE_WB_CHECK(full.read == plain.read && full.table == plain.table);
+                ZOLVANE_WB_CHECK(full.written == plain.written && full.copy == plain.copy);
+            }
         }
     }
     class SheetBook final : public wb::Workbook {

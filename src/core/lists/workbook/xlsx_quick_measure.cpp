@@ -39,6 +39,14 @@ bool ParseRowNumber(std::string_view s, std::uint64_t& v) {
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
+// Names beyond ASCII are left to the full parse, which knows which
+// characters a name may hold.
+bool AsciiName(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 struct Attr {
     std::string_view name;
     std::string_view value;
@@ -269,6 +277,7 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
     const bool empty = TrimEmptyTag(tag);
     std::size_t i = 0;
     const std::string_view name = TagName(tag, i);
+    if (!AsciiName(name)) return QuickMeasure::NotPlain;
     m_attrs.clear();
     while (i < tag.size()) {
         while (i < tag.size() && IsSpace(tag[i])) ++i;
@@ -276,6 +285,7 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
         const std::size_t nameStart = i;
         while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i])) ++i;
         const std::string_view attrName = tag.substr(nameStart, i - nameStart);
+        if (!AsciiName(attrName)) return QuickMeasure::NotPlain;
         while (i < tag.size() && tag[i] != '"' && tag[i] != '\'') ++i;
         if (i >= tag.size()) return QuickMeasure::NotPlain;
         const char quote = tag[i];

@@ -11,6 +11,7 @@ constexpr std::size_t npos = std::string_view::npos;
 // Text without a tag after it waits for more bytes up to this size.
 constexpr std::size_t kLongText = 1 << 20;
 constexpr const char* kChanged = "the part changed while it was read";
+constexpr const char* kBadDeclaration = "the XML is damaged: its declaration is not well formed";
 constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
 // Equal bytes; names are a character or two, too short for memcmp to pay.
@@ -65,33 +66,31 @@ bool ValidChars(std::string_view s) {
     return true;
 }
 
-// The bytes a name may not hold.
-struct NameStops {
-    bool stop[256] = {};
-    constexpr NameStops() {
-        for (int c = 0; c < 0x20; ++c) stop[c] = true;
-        for (const char* s = "<>&\"'=/!?;,()[]{}"; *s; ++s) stop[static_cast<unsigned char>(*s)] = true;
+// ASCII bytes a name may hold: 1 anywhere, 2 after its first character.
+struct NameBytes {
+    unsigned char kind[128] = {};
+    constexpr NameBytes() {
+        for (int c = 'a'; c <= 'z'; ++c) kind[c] = kind[c - 'a' + 'A'] = 1;
+        kind['_'] = kind[':'] = 1;
+        for (int c = '0'; c <= '9'; ++c) kind[c] = 2;
+        kind['-'] = kind['.'] = 2;
     }
 };
-constexpr NameStops kNameStops;
+constexpr NameBytes kNameBytes;
 
+// An XML name in ASCII, with at most one colon, not at either end. (The
+// quick scan leaves names beyond ASCII to expat.)
 bool ValidName(std::string_view name) {
-    if (name.empty() || name.front() == ':' || name.back() == ':' ||
-        (name.front() >= '0' && name.front() <= '9') || name.front() == '-' ||
-        name.front() == '.')
-        return false;
+    if (name.empty() || name.front() == ':' || name.back() == ':') return false;
     int colons = 0;
-    bool ascii = true;
-    for (char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (kNameStops.stop[u]) return false;
-        colons += c == ':';
-        ascii = ascii && u < 0x80;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(name[i]);
+        const unsigned char kind = u < 0x80 ? kNameBytes.kind[u] : 0;
+        if (kind == 0 || (kind == 2 && i == 0)) return false;
+        colons += u == ':';
     }
-    return colons <= 1 && (ascii || ValidChars(name));
+    return colons <= 1;
 }
-
-
 
 void AppendUtf8(std::uint32_t cp, std::string& out) {
     if (cp < 0x80) {
@@ -122,7 +121,8 @@ bool Reference(std::string_view name, std::string& out) {
     const bool hex = name[1] == 'x';
     const std::string_view digits = name.substr(hex ? 2 : 1);
     std::uint32_t cp = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+    auto [end, ec] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
     if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty()) return false;
     const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                          (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
@@ -176,6 +176,27 @@ std::size_t TagEnd(std::string_view b, std::size_t from, bool& bad, bool& unusua
         }
     }
     return npos;
+}
+
+// A value the XML declaration allows for its version, encoding or
+// standalone.
+bool DeclarationValue(int which, std::string_view v) {
+    if (v.empty()) return false;
+    if (which == 2) return v == "yes" || v == "no";
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (which == 1 && !letter(v[0])) return false;
+    for (char c : v)
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-' &&
+            (which == 1 || c != ':'))
+            return false;
+    return true;
+}
+
+bool Utf8Name(std::string_view v) {
+    std::string upper(v);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper == "UTF-8";
 }
 
 bool NamespaceDeclaration(std::string_view name) {
@@ -283,19 +304,43 @@ bool PlainXmlScanner::Tag(std::string_view tag, std::uint64_t start, std::uint64
     return StartTag(tag, start, end, events);
 }
 
+// The XML declaration: version, then encoding and standalone if given, as
+// expat reads it; only UTF-8 is taken.
 bool PlainXmlScanner::Declaration(std::string_view tag) {
-    if (tag.size() < 8 || tag.substr(0, 5) != "<?xml" || !Space(tag[5]) ||
-        tag.substr(tag.size() - 2) != "?>")
+    if (tag.size() < 7 || tag.substr(0, 5) != "<?xml" || tag.substr(tag.size() - 2) != "?>")
         return Fail(kChanged);
-    const std::size_t e = tag.find("encoding");
-    if (e == npos) return true;
-    const std::size_t q = tag.find_first_of("\"'", e);
-    const std::size_t q2 = q == npos ? q : tag.find(tag[q], q + 1);
-    if (q2 == npos) return Fail("the XML is damaged: a declaration is cut short");
-    std::string value(tag.substr(q + 1, q2 - q - 1));
-    for (char& c : value)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return value == "UTF-8" || Fail("the part is not in UTF-8");
+    const std::string_view body = tag.substr(5, tag.size() - 7);
+    std::size_t i = 0;
+    int next = 0;  // version, encoding, standalone
+    while (i < body.size()) {
+        const std::size_t blank = i;
+        while (i < body.size() && Space(body[i])) ++i;
+        if (i == body.size()) break;
+        const bool spaced = i > blank;
+        std::size_t nameEnd = i;
+        while (nameEnd < body.size() && body[nameEnd] >= 'a' && body[nameEnd] <= 'z') ++nameEnd;
+        const std::string_view name = body.substr(i, nameEnd - i);
+        i = nameEnd;
+        while (i < body.size() && Space(body[i])) ++i;
+        if (!spaced || i >= body.size() || body[i] != '=') return Fail(kBadDeclaration);
+        ++i;
+        while (i < body.size() && Space(body[i])) ++i;
+        const char quote = i < body.size() ? body[i] : '\0';
+        const std::size_t close = quote == '"' || quote == '\'' ? body.find(quote, i + 1) : npos;
+        if (close == npos) return Fail(kBadDeclaration);
+        const std::string_view value = body.substr(i + 1, close - i - 1);
+        i = close + 1;
+        const int which = name == "version"      ? 0
+                          : name == "encoding"   ? 1
+                          : name == "standalone" ? 2
+                                                 : 3;
+        if (which < next || which == 3 || (next == 0 && which != 0) ||
+            !DeclarationValue(which, value))
+            return Fail(kBadDeclaration);
+        next = which + 1;
+        if (which == 1 && !Utf8Name(value)) return Fail("the part is not in UTF-8");
+    }
+    return next > 0 || Fail(kBadDeclaration);
 }
 
 bool PlainXmlScanner::StartTag(std::string_view tag, std::uint64_t start, std::uint64_t end,
@@ -340,8 +385,7 @@ bool PlainXmlScanner::EndTag(std::string_view tag, std::uint64_t start, std::uin
 
 // The attributes of a start tag from i on into m_attributes; the root's
 // namespace declarations are taken and reported instead.
-bool PlainXmlScanner::Attributes(std::string_view body, std::size_t i, bool root,
-                                 Events& events) {
+bool PlainXmlScanner::Attributes(std::string_view body, std::size_t i, bool root, Events& events) {
     return ReadAttributes(body, i) && DeclarePrefixes(root, events) && BuildAttributes();
 }
 
@@ -351,11 +395,12 @@ bool PlainXmlScanner::ReadAttributes(std::string_view body, std::size_t i) {
         const std::size_t blank = i;
         while (i < body.size() && Space(body[i])) ++i;
         if (i >= body.size()) break;
+        const bool spaced = i > blank;
         const std::size_t nameStart = i;
         while (i < body.size() && body[i] != '=' && !Space(body[i])) ++i;
         const std::string_view name = body.substr(nameStart, i - nameStart);
         while (i < body.size() && Space(body[i])) ++i;
-        if (i == blank || !ValidName(name) || i >= body.size() || body[i] != '=')
+        if (!spaced || !ValidName(name) || i >= body.size() || body[i] != '=')
             return Fail("the XML is damaged: an attribute is not well formed");
         ++i;
         while (i < body.size() && Space(body[i])) ++i;

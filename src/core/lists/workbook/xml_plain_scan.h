@@ -59,7 +59,7 @@ class PlainXmlScanner {
     bool m_rootClosed = false;
     std::string m_open;                // the open elements' names, one after another
     std::vector<std::size_t> m_opens;  // where each starts in m_open
-    std::vector<std::pair<std::string, std::string>> m_prefixes;  // from the root
+    std::vector<std::pair<std::string, std::string>> m_prefixes;     // from the root
     std::deque<std::pair<std::string, std::string>> m_elementNames;  // as written, resolved
     std::string m_decoded;
     std::string m_attributeBytes;
