@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "lists/workbook/cell.h"
+
 namespace zolvane::lists::workbook {
 
 namespace {
@@ -92,24 +94,6 @@ bool ValidName(std::string_view name) {
     return colons <= 1;
 }
 
-void AppendUtf8(std::uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 // One reference's character ("amp", "#65", "#x41"); false for any other.
 bool Reference(std::string_view name, std::string& out) {
     if (name == "amp") return out.push_back('&'), true;
@@ -127,7 +111,7 @@ bool Reference(std::string_view name, std::string& out) {
     const bool allowed = cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
                          (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
     if (!allowed) return false;
-    AppendUtf8(cp, out);
+    AppendUtf8Code(cp, out);
     return true;
 }
 
