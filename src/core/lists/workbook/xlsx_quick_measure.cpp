@@ -385,28 +385,28 @@ class StringScanner {
     bool Finished() const { return m_sawRoot && m_depth == 0; }
 
   private:
+    // The root's attributes walked one by one: the prefixes bound to the
+    // main namespace.
     bool RootNamespaces(std::string_view attributes) {
-        std::size_t at = 0;
-        while ((at = attributes.find("xmlns", at)) != std::string_view::npos) {
-            const std::size_t eq = attributes.find('=', at);
-            if (eq == std::string_view::npos || eq + 1 >= attributes.size()) return false;
-            std::string_view name = attributes.substr(at, eq - at);
-            while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
-            std::size_t q = eq + 1;
-            while (q < attributes.size() && IsSpace(attributes[q])) ++q;
-            if (q >= attributes.size()) return false;
-            const std::size_t q2 = attributes.find(attributes[q], q + 1);
-            if (q2 == std::string_view::npos) return false;
-            const std::string_view value = attributes.substr(q + 1, q2 - q - 1);
-            if (MainNamespace(value)) {
-                if (name == "xmlns")
-                    m_mainPrefixes.emplace_back();
-                else if (name.substr(0, 6) == "xmlns:")
-                    m_mainPrefixes.emplace_back(name.substr(6));
-                else
-                    return false;
-            }
-            at = q2 + 1;
+        std::size_t i = 0;
+        while (i < attributes.size()) {
+            while (i < attributes.size() && IsSpace(attributes[i])) ++i;
+            if (i >= attributes.size()) break;
+            const std::size_t nameStart = i;
+            while (i < attributes.size() && attributes[i] != '=' && !IsSpace(attributes[i])) ++i;
+            const std::string_view name = attributes.substr(nameStart, i - nameStart);
+            while (i < attributes.size() && (IsSpace(attributes[i]) || attributes[i] == '=')) ++i;
+            if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\''))
+                return false;
+            const std::size_t close = attributes.find(attributes[i], i + 1);
+            if (close == std::string_view::npos) return false;
+            const std::string_view value = attributes.substr(i + 1, close - i - 1);
+            i = close + 1;
+            if (!MainNamespace(value)) continue;
+            if (name == "xmlns")
+                m_mainPrefixes.emplace_back();
+            else if (name.substr(0, 6) == "xmlns:")
+                m_mainPrefixes.emplace_back(name.substr(6));
         }
         return true;
     }

@@ -80,15 +80,17 @@ struct NameBytes {
 };
 constexpr NameBytes kNameBytes;
 
-// An XML name in ASCII, with at most one colon, not at either end. (The
-// quick scan leaves names beyond ASCII to expat.)
+// An XML name in ASCII, with at most one colon, not at either end, each
+// part starting as a name must. (The quick scan leaves names beyond ASCII
+// to expat.)
 bool ValidName(std::string_view name) {
     if (name.empty() || name.front() == ':' || name.back() == ':') return false;
     int colons = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned char u = static_cast<unsigned char>(name[i]);
         const unsigned char kind = u < 0x80 ? kNameBytes.kind[u] : 0;
-        if (kind == 0 || (kind == 2 && i == 0)) return false;
+        const bool first = i == 0 || name[i - 1] == ':';  // of the prefix or the local part
+        if (kind == 0 || (kind == 2 && first)) return false;
         colons += u == ':';
     }
     return colons <= 1;
