@@ -206,7 +206,7 @@ QuickMeasure Scanner::EndCell() {
         std::uint64_t i = 0;
         if (m_hasValue && ParseRowNumber(m_value, i) && i < m_strings.Count()) {
             cell.type = CellType::Text;
-            cell.text = m_strings.At(static_cast<std::size_t>(i)).substr(0, 1);
+            if (!m_strings.Empty(static_cast<std::size_t>(i))) cell.text = "x";
         }
     } else if (m_kind == XlsxValueKind::Inline) {
         cell.type = CellType::Text;

@@ -88,7 +88,7 @@ bool SharedStrings::Load(ByteSource& part, std::string& error) {
     };
     XmlPump pump(part, false);
     State state{this, 0, 0, 0, 0, {}, &pump};
-    m_text.clear();
+    Clear();
     m_offsets.assign(1, 0);
     XmlPump::Handlers handlers;
     handlers.start = [](void* d, const char* name, const char**) {
@@ -111,8 +111,7 @@ bool SharedStrings::Load(ByteSource& part, std::string& error) {
         if (s.depth == s.phonetic) s.phonetic = 0;
         if (s.depth == s.siDepth) {
             s.siDepth = 0;
-            s.self->m_text += s.utf8;
-            s.self->m_offsets.push_back(s.self->m_text.size());
+            s.self->Add(s.utf8);
         }
         --s.depth;
     };
@@ -129,6 +128,7 @@ bool SharedStrings::Load(ByteSource& part, std::string& error) {
     }
     m_text.shrink_to_fit();
     m_offsets.shrink_to_fit();
+    m_empty.shrink_to_fit();
     return true;
 }
 
@@ -136,6 +136,7 @@ void SharedStrings::Add(std::string_view text) {
     if (m_offsets.empty()) m_offsets.push_back(0);
     m_text += text;
     m_offsets.push_back(m_text.size());
+    m_empty.push_back(text.empty());
 }
 
 XlsxSheet::XlsxSheet(ByteSource& in, const SharedStrings& strings, ByteSink* out,
@@ -279,8 +280,10 @@ void XlsxSheet::EndCell() {
         std::uint64_t i = 0;
         if (m_hasValue && ParseIndex(m_value, i) && i < m_strings.Count()) {
             c.type = CellType::Text;
-            const std::string_view shared = m_strings.At(static_cast<std::size_t>(i));
-            c.text = Measuring() ? shared.substr(0, 1) : shared;
+            if (Measuring())
+                c.text = m_strings.Empty(static_cast<std::size_t>(i)) ? "" : "x";
+            else
+                c.text = m_strings.At(static_cast<std::size_t>(i));
         }
     } else if (m_kind == XlsxValueKind::Inline) {
         c.type = CellType::Text;

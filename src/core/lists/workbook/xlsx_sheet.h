@@ -19,11 +19,15 @@ class SharedStrings {
     std::string_view At(std::size_t i) const {
         return std::string_view(m_text).substr(m_offsets[i], m_offsets[i + 1] - m_offsets[i]);
     }
+    // Whether a string is empty, all a sheet's shape needs: from a table
+    // small enough to stay in the cache, as the strings of a large list do not.
+    bool Empty(std::size_t i) const { return m_empty[i]; }
     // Strings given directly (the quick scan, tests and fuzzing).
     void Add(std::string_view text);
     void Clear() {
         m_text.clear();
         m_offsets.clear();
+        m_empty.clear();
     }
     bool operator==(const SharedStrings& other) const {
         return Count() == other.Count() && m_text == other.m_text &&
@@ -33,6 +37,7 @@ class SharedStrings {
   private:
     std::string m_text;
     std::vector<std::uint64_t> m_offsets;
+    std::vector<bool> m_empty;
 };
 
 // What a cell's t attribute says its value is.

@@ -172,9 +172,7 @@ bool DeclarationValue(int which, std::string_view v) {
     auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     if (which == 1 && !letter(v[0])) return false;
     for (char c : v)
-        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-' &&
-            (which == 1 || c != ':'))
-            return false;
+        if (!letter(c) && !(c >= '0' && c <= '9') && c != '.' && c != '_' && c != '-') return false;
     return true;
 }
 
@@ -417,6 +415,8 @@ bool PlainXmlScanner::DeclarePrefixes(bool root, Events& events) {
         const std::string prefix(name.substr(std::min<std::size_t>(name.size(), 6)));
         if (!prefix.empty() && value.empty())
             return Fail("the XML is damaged: a prefix is bound to nothing");
+        // Names come as "uri|local": a namespace holding the bar cannot be told apart.
+        if (value.find('|') != npos) return Fail("the XML is damaged: a namespace holds a '|'");
         m_prefixes.emplace_back(prefix, value);
         events.Prefix(prefix.empty() ? nullptr : prefix.c_str(), m_prefixes.back().second.c_str());
     }
