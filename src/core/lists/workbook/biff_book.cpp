@@ -1,6 +1,6 @@
 #include "lists/workbook/biff_book.h"
 
-#include <set>
+#include <map>
 
 namespace zolvane::lists::workbook {
 
@@ -113,15 +113,22 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
     if (!ended) return BiffProblem::Damaged;
     // A copy walks the stream record by record: every worksheet must start
     // where a record does.
-    std::set<std::uint64_t> starts;
+    // Whether each has INDEX or DBCELL records decides whether its copy has.
+    std::map<std::uint64_t, bool> starts;
+    bool* dbcell = nullptr;
     int depth = 0;
-    while (reader.Next(r)) {
-        if (r.type == biff::kBof && depth++ == 0) starts.insert(r.pos);
-        if (r.type == biff::kEof && depth > 0) --depth;
+    std::uint16_t type = 0;
+    std::uint64_t pos = 0;
+    while (reader.NextHeader(type, pos)) {
+        if (type == biff::kBof && depth++ == 0) dbcell = &starts[pos];
+        if (type == biff::kEof && depth > 0) --depth;
+        if (depth == 1 && (type == biff::kIndex || type == biff::kDbCell)) *dbcell = true;
     }
     for (std::size_t i = 0; i < m_bound.size(); ++i) {
         if (m_bound[i].kind != 0) continue;
-        if (!starts.count(m_bound[i].bof)) {
+        const auto start = starts.find(m_bound[i].bof);
+        if (start != starts.end()) m_bound[i].dbcell = start->second;
+        if (start == starts.end()) {
             error = "a sheet starts where no record does";
             return BiffProblem::Damaged;
         }

@@ -26,6 +26,7 @@ struct BoundSheet {
     std::uint64_t recordPos = 0;  // of its BOUNDSHEET record
     std::uint32_t bof = 0;        // where its substream starts
     std::uint8_t kind = 0;        // 0 worksheet, 1 macro sheet, 2 chart, 6 module
+    bool dbcell = false;          // its substream has INDEX or DBCELL records
     SheetInfo info;
 };
 

@@ -38,6 +38,17 @@ bool BiffReader::Next(BiffRecord& record) {
     return true;
 }
 
+bool BiffReader::NextHeader(std::uint16_t& type, std::uint64_t& pos) {
+    if (!Fill(m_pos, 4)) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
+    const std::uint16_t length = Get16(h + 2);
+    if (length > m_in.Size() - m_pos - 4) return false;
+    type = Get16(h);
+    pos = m_pos;
+    m_pos += 4 + length;
+    return true;
+}
+
 void ContinuedData::Add(std::string_view piece, std::uint64_t piecePos) {
     m_pieces.push_back({piece, piecePos});
 }

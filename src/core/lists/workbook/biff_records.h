@@ -83,6 +83,8 @@ class BiffReader {
     BiffReader(RandomSource& in, std::uint64_t pos) : m_in(in), m_pos(pos) {}
     // False at the end of the stream or where no whole record is left.
     bool Next(BiffRecord& record);
+    // The same, without the record's data.
+    bool NextHeader(std::uint16_t& type, std::uint64_t& pos);
     std::uint64_t Pos() const { return m_pos; }
     void Seek(std::uint64_t pos) { m_pos = pos; }
 
