@@ -141,37 +141,37 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
 
 bool BiffBook::LoadStrings(const std::vector<BiffRecord>& records) {
     ContinuedData data;
+    std::uint64_t bytes = 0;
     for (const BiffRecord& r : records) {
         data.Add(r.data, r.pos + 4);
         m_sstPieces.push_back(r.pos);
+        bytes += r.data.size();
     }
-    std::string header;
-    if (!data.ReadBytes(8, &header)) return false;
-    const auto* h = reinterpret_cast<const unsigned char*>(header.data());
+    unsigned char h[8];
+    if (!data.ReadBytes(8, h)) return false;
     m_sstTotal = Get32(h);
     const std::uint32_t unique = Get32(h + 4);
+    m_stringPos.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(unique, bytes / 3)));
     std::string text;
     for (std::uint32_t i = 0; i < unique; ++i) {
         data.Settle();
         if (data.AtEnd()) break;  // fewer strings than the header says
         m_stringPos.push_back(static_cast<std::uint32_t>(data.StreamPos()));
-        std::string fixed;
-        if (!data.ReadBytes(3, &fixed)) return false;
-        const auto* f = reinterpret_cast<const unsigned char*>(fixed.data());
+        unsigned char f[3];
+        if (!data.ReadBytes(3, f)) return false;
         const std::size_t count = Get16(f);
         const unsigned char flags = f[2];
         // A string whose header is cut short is damage: strings added after
         // it would be read as its formatting.
-        std::string extra;
+        unsigned char extra[4];
         std::uint64_t runs = 0, ext = 0;
         if (flags & 0x08) {
-            if (!data.ReadBytes(2, &extra)) return false;
-            runs = Get16(reinterpret_cast<const unsigned char*>(extra.data()));
+            if (!data.ReadBytes(2, extra)) return false;
+            runs = Get16(extra);
         }
-        extra.clear();
         if (flags & 0x04) {
-            if (!data.ReadBytes(4, &extra)) return false;
-            ext = Get32(reinterpret_cast<const unsigned char*>(extra.data()));
+            if (!data.ReadBytes(4, extra)) return false;
+            ext = Get32(extra);
         }
         text.clear();
         if (!data.ReadString8(count, flags & 1, text, nullptr) || !data.Skip(runs * 4 + ext))
@@ -243,14 +243,24 @@ class BiffRows final : public SheetCursor {
         m_ended = !m_reader.Next(bof) || bof.type != biff::kBof;
     }
 
+    // The cells are copied into those of the row before, whose texts keep
+    // their room.
     bool ReadRow(std::uint64_t row, std::vector<Cell>& cells, std::uint32_t maxColumns) override {
-        cells.clear();
+        std::size_t n = 0;
         for (;;) {
-            if (!m_haveNext && (m_ended || !Advance())) return true;
-            if (m_next.row > row) return true;
+            if ((!m_haveNext && (m_ended || !Advance())) || m_next.row > row) {
+                cells.resize(n);
+                return true;
+            }
             if (m_next.row == row)
-                for (Cell& c : m_next.cells)
-                    if (c.column < maxColumns) cells.push_back(std::move(c));
+                for (const Cell& c : m_next.cells) {
+                    if (c.column >= maxColumns) continue;
+                    if (n < cells.size())
+                        cells[n] = c;
+                    else
+                        cells.push_back(c);
+                    ++n;
+                }
             m_haveNext = false;
         }
     }

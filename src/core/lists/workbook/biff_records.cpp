@@ -7,8 +7,24 @@
 namespace zolvane::lists::workbook {
 
 namespace {
+
 constexpr std::size_t kBlock = 1 << 16;
+
+// Compressed characters: each byte is one from U+0000 to U+00FF.
+void AppendLatin1AsUtf8(const unsigned char* p, std::size_t n, std::string& out) {
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t ascii = i;
+        while (ascii < n && p[ascii] < 0x80) ++ascii;
+        out.append(reinterpret_cast<const char*>(p + i), ascii - i);
+        for (i = ascii; i < n && p[i] >= 0x80; ++i) {
+            out.push_back(static_cast<char>(0xC0 | (p[i] >> 6)));
+            out.push_back(static_cast<char>(0x80 | (p[i] & 0x3F)));
+        }
+    }
 }
+
+}  // namespace
 
 bool BiffReader::Fill(std::uint64_t pos, std::size_t n) {
     if (pos >= m_bufferPos && pos + n <= m_bufferPos + m_buffer.size()) return true;
@@ -96,6 +112,23 @@ bool ContinuedData::ReadBytes(std::size_t n, std::string* out) {
     return true;
 }
 
+bool ContinuedData::ReadBytes(std::size_t n, unsigned char* out) {
+    while (n > 0) {
+        if (m_piece >= m_pieces.size()) return false;
+        const std::string_view piece = m_pieces[m_piece].bytes;
+        if (m_at >= piece.size()) {
+            if (!NextPiece()) return false;
+            continue;
+        }
+        const std::size_t k = std::min(n, piece.size() - m_at);
+        piece.copy(reinterpret_cast<char*>(out), k, m_at);
+        out += k;
+        m_at += k;
+        n -= k;
+    }
+    return true;
+}
+
 bool ContinuedData::Skip(std::uint64_t n) {
     while (n > 0) {
         if (m_piece >= m_pieces.size()) return false;
@@ -120,15 +153,10 @@ bool ContinuedData::ReadString8(std::size_t count, bool highByte, std::string& t
         const std::size_t fit = std::min(count, (piece.size() - m_at) / width);
         const auto* p = reinterpret_cast<const unsigned char*>(piece.data() + m_at);
         const std::size_t before = text.size();
-        if (highByte) {
+        if (highByte)
             AppendUtf16AsUtf8(p, fit, text);
-        } else {
-            // Compressed: each byte is a character from U+0000 to U+00FF.
-            for (std::size_t i = 0; i < fit; ++i) {
-                const unsigned char u16[2] = {p[i], 0};
-                AppendUtf16AsUtf8(u16, 1, text);
-            }
-        }
+        else
+            AppendLatin1AsUtf8(p, fit, text);
         if (utf8) utf8->append(text, before);
         m_at += fit * width;
         count -= fit;
@@ -254,17 +282,72 @@ CellTableWalk::Part CellTableWalk::Classify(const BiffRecord& r) {
     return Part::Other;
 }
 
-bool DecodeCellRecord(const BiffRecord& r, int version, const SharedStrings* strings,
-                      CellRecord& out) {
+namespace {
+
+// The k-th cell of a decoded record, the room of its text kept from before.
+Cell& CellAt(CellRecord& out, std::size_t k, std::uint32_t column) {
+    if (out.cells.size() <= k) out.cells.resize(k + 1);
+    Cell& c = out.cells[k];
+    c.column = column;
+    c.type = CellType::Empty;
+    c.formula = false;
+    c.number = 0;
+    c.text.clear();
+    return c;
+}
+
+bool DecodeFormula(const unsigned char* p, CellRecord& out, Cell& cell) {
+    cell.formula = true;
+    if (Get16(p + 12) != 0xFFFF) {
+        cell.type = CellType::Number;
+        std::memcpy(&cell.number, p + 6, sizeof cell.number);
+        return true;
+    }
+    switch (p[6]) {
+        case 0:
+            out.stringResult = true;
+            cell.type = CellType::Text;
+            break;
+        case 1:
+            cell.type = CellType::Boolean;
+            cell.number = p[8] ? 1 : 0;
+            break;
+        case 2:
+            cell.type = CellType::Error;
+            cell.text = ErrorText(p[8]);
+            break;
+        default:
+            cell.type = CellType::Text;
+    }
+    return true;
+}
+
+// A MULRK or MULBLANK run.
+bool DecodeRun(const BiffRecord& r, CellRecord& out) {
     const std::size_t size = r.data.size();
     const unsigned char* p = r.Bytes();
-    if (!IsCellRecord(r.type) || size < 6) return false;
-    out.row = Get16(p);
-    out.firstColumn = out.lastColumn = Get16(p + 2);
-    out.stringResult = false;
-    out.cells.clear();
-    Cell cell;
-    cell.column = out.firstColumn;
+    const std::size_t each = r.type == biff::kMulRk ? 6 : 2;
+    if (size < 6 + each) return false;
+    const std::size_t n = (size - 6) / each;
+    out.lastColumn = out.firstColumn + static_cast<std::uint32_t>(n) - 1;
+    if (r.type != biff::kMulRk) {
+        out.cells.clear();
+        return true;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        Cell& c = CellAt(out, k, out.firstColumn + static_cast<std::uint32_t>(k));
+        c.type = CellType::Number;
+        c.number = RkNumber(Get32(p + 4 + k * 6 + 2));
+    }
+    out.cells.resize(n);
+    return true;
+}
+
+bool DecodeOneCell(const BiffRecord& r, int version, const SharedStrings* strings,
+                   CellRecord& out) {
+    const std::size_t size = r.data.size();
+    const unsigned char* p = r.Bytes();
+    Cell& cell = CellAt(out, 0, out.firstColumn);
     switch (r.type) {
         case biff::kLabelSst: {
             if (size < 10) return false;
@@ -304,50 +387,31 @@ bool DecodeCellRecord(const BiffRecord& r, int version, const SharedStrings* str
             break;
         case biff::kFormula:
             if (size < 20) return false;
-            cell.formula = true;
-            if (Get16(p + 12) == 0xFFFF) {
-                switch (p[6]) {
-                    case 0:
-                        out.stringResult = true;
-                        cell.type = CellType::Text;
-                        break;
-                    case 1:
-                        cell.type = CellType::Boolean;
-                        cell.number = p[8] ? 1 : 0;
-                        break;
-                    case 2:
-                        cell.type = CellType::Error;
-                        cell.text = ErrorText(p[8]);
-                        break;
-                    default:
-                        cell.type = CellType::Text;
-                }
-            } else {
-                cell.type = CellType::Number;
-                std::memcpy(&cell.number, p + 6, sizeof cell.number);
-            }
+            DecodeFormula(p, out, cell);
             break;
-        case biff::kMulRk:
-        case biff::kMulBlank: {
-            const std::size_t each = r.type == biff::kMulRk ? 6 : 2;
-            if (size < 6 + each) return false;
-            const std::size_t n = (size - 6) / each;
-            out.lastColumn = out.firstColumn + static_cast<std::uint32_t>(n) - 1;
-            if (r.type == biff::kMulRk)
-                for (std::size_t k = 0; k < n; ++k) {
-                    Cell c;
-                    c.column = out.firstColumn + static_cast<std::uint32_t>(k);
-                    c.type = CellType::Number;
-                    c.number = RkNumber(Get32(p + 4 + k * 6 + 2));
-                    out.cells.push_back(c);
-                }
-            return true;
-        }
         default:  // BLANK
-            return true;
+            break;
     }
-    if (cell.type != CellType::Empty || cell.formula) out.cells.push_back(std::move(cell));
+    out.cells.resize(cell.type != CellType::Empty || cell.formula ? 1 : 0);
     return true;
+}
+
+}  // namespace
+
+bool DecodeCellRecord(const BiffRecord& r, int version, const SharedStrings* strings,
+                      CellRecord& out) {
+    if (!IsCellRecord(r.type) || r.data.size() < 6) {
+        out.cells.clear();
+        return false;
+    }
+    const unsigned char* p = r.Bytes();
+    out.row = Get16(p);
+    out.firstColumn = out.lastColumn = Get16(p + 2);
+    out.stringResult = false;
+    const bool run = r.type == biff::kMulRk || r.type == biff::kMulBlank;
+    if (run ? DecodeRun(r, out) : DecodeOneCell(r, version, strings, out)) return true;
+    out.cells.clear();
+    return false;
 }
 
 }  // namespace zolvane::lists::workbook

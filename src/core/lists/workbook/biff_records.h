@@ -106,6 +106,7 @@ class ContinuedData {
     // flags byte.
     bool ReadString8(std::size_t count, bool highByte, std::string& text, std::string* utf8);
     bool ReadBytes(std::size_t n, std::string* out);
+    bool ReadBytes(std::size_t n, unsigned char* out);
     bool Skip(std::uint64_t n);
     // Where the next byte lies in the stream, and its piece's header.
     std::uint64_t StreamPos() const;
