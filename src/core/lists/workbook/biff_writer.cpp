@@ -1,6 +1,7 @@
 // Writing a copy of a workbook stream with cells put into one worksheet.
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <queue>
 #include <tuple>
@@ -34,13 +35,25 @@ std::string RecordBytes(std::uint16_t type, std::string_view data) {
     return out;
 }
 
-// A BIFF8 shared string as it is stored: 8-bit when every character fits.
-void AppendSstString(std::string_view ansi, std::string& out) {
-    bool wide = false;
-    for (char c : ansi) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        wide = wide || (u >= 0x80 && u < 0xA0);
+// Whether an 8-bit text needs 16-bit characters in a BIFF8 string: those
+// from 0x80 to 0x9F are not the same characters in Unicode. Plain ASCII is
+// passed over eight bytes at a time.
+bool NeedsWide(std::string_view ansi) {
+    std::size_t i = 0;
+    for (; i + 8 <= ansi.size(); i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, ansi.data() + i, sizeof w);
+        if (w & 0x8080808080808080ull) break;
     }
+    for (; i < ansi.size(); ++i) {
+        const unsigned char u = static_cast<unsigned char>(ansi[i]);
+        if (u >= 0x80 && u < 0xA0) return true;
+    }
+    return false;
+}
+
+// A BIFF8 shared string as it is stored: 8-bit when every character fits.
+void AppendSstString(std::string_view ansi, bool wide, std::string& out) {
     Put16(out, static_cast<std::uint32_t>(ansi.size()));
     out.push_back(wide ? 1 : 0);
     if (!wide) {
@@ -48,15 +61,6 @@ void AppendSstString(std::string_view ansi, std::string& out) {
         return;
     }
     for (char c : ansi) Put16(out, AnsiToUtf16(static_cast<unsigned char>(c)));
-}
-
-std::size_t SstStringSize(std::string_view ansi) {
-    bool wide = false;
-    for (char c : ansi) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        wide = wide || (u >= 0x80 && u < 0xA0);
-    }
-    return 3 + ansi.size() * (wide ? 2 : 1);
 }
 
 // The last column of a cell record: a MULRK or MULBLANK run's, or its own.
@@ -655,76 +659,104 @@ std::string BiffSheetWriter::Index(std::uint64_t start) const {
 
 namespace {
 
+// The shared string table of the copy: the old records, up to where the
+// strings they count end (bytes after them would be read as the first new
+// strings), with the two counts set; the new strings after them in CONTINUE
+// records; and its EXTSST index rebuilt for the new table. It is written
+// straight from the input, never held whole.
 struct StringTables {
-    std::string sst;
+    bool fresh = true;          // a new SST record stands for the old ones
+    std::uint64_t oldKept = 0;  // bytes of the old records kept
+    std::vector<std::pair<std::uint64_t, char>> patches;  // in the bytes kept
+    std::uint32_t total = 0, unique = 0;
+    std::uint64_t newSize = 0;  // the CONTINUE records of the new strings
     std::string ext;
+    std::uint64_t SstSize() const { return (fresh ? 12 : oldKept) + newSize; }
 };
 
-// The old table's records, ending where its counted strings do: bytes
-// after them would be read as the first new strings.
-std::string OldStringRecords(RandomSource& stream, std::uint64_t sstStart, std::uint64_t sstEnd,
-                             std::uint64_t usedEnd) {
-    std::string sst(static_cast<std::size_t>(sstEnd - sstStart), '\0');
-    if (!stream.ReadAt(sstStart, sst.data(), sst.size())) sst.clear();
-    for (std::size_t at = 0; at + 4 <= sst.size();) {
-        const auto* h = reinterpret_cast<const unsigned char*>(sst.data() + at);
-        const std::uint64_t data = sstStart + at + 4;
-        const std::size_t length = Get16(h + 2);
-        if (data + length >= usedEnd) {
-            const std::size_t used = static_cast<std::size_t>(usedEnd - std::min(usedEnd, data));
-            if (used == 0 && at > 0) {
-                sst.resize(at);
-            } else {
-                Set16(sst, at + 2, static_cast<std::uint32_t>(used));
-                sst.resize(at + 4 + used);
-            }
-            break;
-        }
-        at += 4 + length;
-    }
-    return sst;
+void Patch16(StringTables& t, std::uint64_t at, std::uint32_t v) {
+    t.patches.emplace_back(at, static_cast<char>(v & 0xFF));
+    t.patches.emplace_back(at + 1, static_cast<char>((v >> 8) & 0xFF));
 }
 
-// The shared string table with the new strings after the old ones (whose
-// records stay as they were but for the two counts), and its EXTSST index
-// rebuilt for the new table. sstPos: where the table will start.
-StringTables BuildStrings(RandomSource& stream, bool hasSst, std::uint64_t sstStart,
-                          std::uint64_t sstEnd, std::uint64_t usedEnd, std::uint32_t oldTotal,
-                          const std::vector<std::uint64_t>& oldPieces,
-                          const std::vector<std::uint32_t>& oldPos,
-                          const std::vector<const std::string*>& added, std::int64_t referenceDelta,
-                          std::uint64_t sstPos) {
-    StringTables t;
-    if (hasSst) t.sst = OldStringRecords(stream, sstStart, sstEnd, usedEnd);
-    if (t.sst.size() < 12) t.sst = RecordBytes(biff::kSst, std::string(8, '\0'));
-    const std::int64_t shift =
-        static_cast<std::int64_t>(sstPos) - static_cast<std::int64_t>(sstStart);
-    const std::uint32_t base = static_cast<std::uint32_t>(oldPos.size());
-    const std::uint32_t unique = base + static_cast<std::uint32_t>(added.size());
-    const std::int64_t total =
-        std::max<std::int64_t>(unique, std::int64_t(oldTotal) + referenceDelta);
-    Set32(t.sst, 4, static_cast<std::uint32_t>(total));
-    Set32(t.sst, 8, unique);
+// How much of the old records to keep: the record in which the counted
+// strings end is cut there, and one holding none of them goes.
+void KeepOldStrings(StringTables& t, std::uint64_t sstStart, std::uint64_t sstEnd,
+                    std::uint64_t usedEnd, const std::vector<std::uint64_t>& pieces) {
+    std::uint64_t kept = sstEnd - sstStart;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const std::uint64_t at = pieces[i] - sstStart;
+        const std::uint64_t data = pieces[i] + 4;
+        const std::uint64_t end = i + 1 < pieces.size() ? pieces[i + 1] : sstEnd;
+        if (end < usedEnd) continue;
+        const std::uint64_t used = usedEnd - std::min(usedEnd, data);
+        if (used == 0 && at > 0) {
+            kept = at;
+        } else {
+            Patch16(t, at + 2, static_cast<std::uint32_t>(used));
+            kept = at + 4 + used;
+        }
+        break;
+    }
+    t.fresh = kept < 12;
+    t.oldKept = kept;
+    Patch16(t, 4, t.total & 0xFFFF);
+    Patch16(t, 6, t.total >> 16);
+    Patch16(t, 8, t.unique & 0xFFFF);
+    Patch16(t, 10, t.unique >> 16);
+}
 
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> newPos;  // string, its record's header
-    newPos.reserve(added.size());
+// Lays the new strings into CONTINUE records from `pos` on: where each
+// string and its record start, and the records themselves when out is
+// given. Gives the records' size.
+std::uint64_t LayNewStrings(const std::vector<const std::string*>& added, std::uint64_t pos,
+                            std::vector<std::pair<std::uint64_t, std::uint64_t>>* where,
+                            BiffOut* out) {
     std::string record;
+    std::size_t used = 0;
+    std::uint64_t size = 0;
     auto flush = [&] {
-        if (!record.empty()) AppendRecord(t.sst, biff::kContinue, record);
+        if (used == 0) return;
+        if (out) out->Record(biff::kContinue, record);
+        size += 4 + used;
         record.clear();
+        used = 0;
     };
     for (const std::string* s : added) {
-        if (record.size() + SstStringSize(*s) > kMaxRecordData8) flush();
-        const std::uint64_t header = sstPos + t.sst.size();
-        newPos.emplace_back(header + 4 + record.size(), header);
-        AppendSstString(*s, record);
+        const bool wide = NeedsWide(*s);
+        const std::size_t bytes = 3 + s->size() * (wide ? 2 : 1);
+        if (used + bytes > kMaxRecordData8) flush();
+        const std::uint64_t header = pos + size;
+        if (where) where->emplace_back(header + 4 + used, header);
+        if (out) AppendSstString(*s, wide, record);
+        used += bytes;
     }
     flush();
+    return size;
+}
 
-    const std::uint32_t dsst = std::max<std::uint32_t>(8, (unique + 127) / 128);
+StringTables PlanStrings(bool hasSst, std::uint64_t sstStart, std::uint64_t sstEnd,
+                         std::uint64_t usedEnd, std::uint32_t oldTotal,
+                         const std::vector<std::uint64_t>& oldPieces,
+                         const std::vector<std::uint32_t>& oldPos,
+                         const std::vector<const std::string*>& added, std::int64_t referenceDelta,
+                         std::uint64_t sstPos) {
+    StringTables t;
+    const std::uint32_t base = static_cast<std::uint32_t>(oldPos.size());
+    t.unique = base + static_cast<std::uint32_t>(added.size());
+    t.total = static_cast<std::uint32_t>(
+        std::max<std::int64_t>(t.unique, std::int64_t(oldTotal) + referenceDelta));
+    if (hasSst) KeepOldStrings(t, sstStart, sstEnd, usedEnd, oldPieces);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> newPos;  // string, its record's header
+    newPos.reserve(added.size());
+    t.newSize = LayNewStrings(added, sstPos + (t.fresh ? 12 : t.oldKept), &newPos, nullptr);
+
+    const std::int64_t shift =
+        static_cast<std::int64_t>(sstPos) - static_cast<std::int64_t>(sstStart);
+    const std::uint32_t dsst = std::max<std::uint32_t>(8, (t.unique + 127) / 128);
     std::string data;
     Put16(data, dsst);
-    for (std::uint32_t i = 0; i < unique; i += dsst) {
+    for (std::uint32_t i = 0; i < t.unique; i += dsst) {
         std::uint64_t pos = 0, header = 0;
         if (i < base) {
             pos = oldPos[i];
@@ -741,6 +773,30 @@ StringTables BuildStrings(RandomSource& stream, bool hasSst, std::uint64_t sstSt
     }
     t.ext = RecordBytes(biff::kExtSst, data);
     return t;
+}
+
+// Writes the table laid out by PlanStrings.
+bool EmitStrings(RandomSource& stream, std::uint64_t sstStart,
+                 const std::vector<const std::string*>& added, const StringTables& t,
+                 BiffOut& out) {
+    if (t.fresh) {
+        std::string record;
+        AppendHeader(record, biff::kSst, 8);
+        Put32(record, t.total);
+        Put32(record, t.unique);
+        out.Bytes(record);
+    }
+    std::string chunk;
+    for (std::uint64_t at = 0; !t.fresh && at < t.oldKept; at += chunk.size()) {
+        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(1 << 16, t.oldKept - at)));
+        if (!stream.ReadAt(sstStart + at, chunk.data(), chunk.size())) return false;
+        for (const auto& [where, byte] : t.patches)
+            if (where >= at && where < at + chunk.size())
+                chunk[static_cast<std::size_t>(where - at)] = byte;
+        out.Bytes(chunk);
+    }
+    LayNewStrings(added, 0, nullptr, &out);
+    return true;
 }
 
 // Each text put gets its place in the shared string table: the same text
@@ -789,6 +845,8 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
         static_cast<std::int64_t>(dry.size + dry.IndexSize(m_version)) -
         static_cast<std::int64_t>(dry.inputEnd - bof);
 
+    BiffOut out(&sink);
+    bool readFailed = false;
     const bool rebuild = v8 && (m_hasSst || !added.empty());
     const bool extBefore = m_hasExtSst && m_hasSst && m_extStart < m_sstStart;
     // An index without a table to index (a damaged file) goes; the new table
@@ -799,11 +857,14 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
     StringTables strings;
     if (rebuild)
         strings =
-            BuildStrings(*m_stream, m_hasSst, m_sstStart, m_sstEnd, m_sstUsedEnd, m_sstTotal,
-                         m_sstPieces, m_stringPos, added, dry.labelSstDelta,
-                         (m_hasSst ? m_sstStart : m_globalsEof) - (extGoesBefore ? oldExt : 0));
+            PlanStrings(m_hasSst, m_sstStart, m_sstEnd, m_sstUsedEnd, m_sstTotal, m_sstPieces,
+                        m_stringPos, added, dry.labelSstDelta,
+                        (m_hasSst ? m_sstStart : m_globalsEof) - (extGoesBefore ? oldExt : 0));
+    auto emitStrings = [&] {
+        if (!EmitStrings(*m_stream, m_sstStart, added, strings, out)) readFailed = true;
+    };
     const std::int64_t globalsDelta =
-        rebuild ? static_cast<std::int64_t>(strings.sst.size() + strings.ext.size()) -
+        rebuild ? static_cast<std::int64_t>(strings.SstSize() + strings.ext.size()) -
                       static_cast<std::int64_t>(oldSst + (m_hasExtSst ? oldExt : 0))
                 : 0;
     auto mapPos = [&](std::uint64_t p) -> std::uint64_t {
@@ -812,19 +873,18 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
                                           (p > bof ? sheetGrowth : 0));
     };
 
-    BiffOut out(&sink);
     BiffReader reader(*m_stream, 0);
     BiffRecord r;
-    while (!out.Failed() && reader.Next(r)) {
+    while (!out.Failed() && !readFailed && reader.Next(r)) {
         if (rebuild && m_hasSst && r.pos == m_sstStart) {
-            out.Bytes(strings.sst);
+            emitStrings();
             if (!m_hasExtSst || extBefore) out.Bytes(strings.ext);
             reader.Seek(m_sstEnd);
         } else if (rebuild && m_hasExtSst && r.pos == m_extStart) {
             if (m_hasSst && !extBefore) out.Bytes(strings.ext);
         } else if (r.pos == m_globalsEof) {
             if (rebuild && !m_hasSst) {
-                out.Bytes(strings.sst);
+                emitStrings();
                 out.Bytes(strings.ext);
             }
             out.Record(r.type, r.data);
@@ -872,7 +932,7 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
         out.Record(r.type, r.data);
     }
     // Whatever follows the last whole record is kept as it is.
-    bool ok = !out.Failed();
+    bool ok = !out.Failed() && !readFailed;
     char buffer[1 << 15];
     for (std::uint64_t at = reader.Pos(); ok && at < m_stream->Size();) {
         const std::size_t n =

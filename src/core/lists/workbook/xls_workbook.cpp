@@ -95,6 +95,26 @@ bool CopyStorage(GsfInfile* in, GsfOutfile* out, const char* replaced,
     return true;
 }
 
+// Puts in row order, then column order. They come row by row, so mostly
+// only a row's own few puts need ordering, in place.
+void SortPuts(std::vector<BiffPut>& puts) {
+    auto before = [](const BiffPut& a, const BiffPut& b) {
+        return a.row != b.row ? a.row < b.row : a.put.column < b.put.column;
+    };
+    auto byRow = [](const BiffPut& a, const BiffPut& b) { return a.row < b.row; };
+    if (!std::is_sorted(puts.begin(), puts.end(), byRow)) {
+        std::stable_sort(puts.begin(), puts.end(), before);
+        return;
+    }
+    for (auto row = puts.begin(); row != puts.end();) {
+        auto end = row;
+        while (end != puts.end() && end->row == row->row) ++end;
+        for (auto put = row + 1; put < end; ++put)
+            std::rotate(std::upper_bound(row, put, *put, before), put, put + 1);
+        row = end;
+    }
+}
+
 // The cursor of a rewrite: rows read from the stream, the cells put kept
 // until the end, when the container is copied with the new stream.
 class XlsRewrite final : public SheetCursor {
@@ -116,9 +136,7 @@ class XlsRewrite final : public SheetCursor {
         m_puts.push_back({m_row, {column, std::move(text)}});
     }
     bool Finish() override {
-        std::stable_sort(m_puts.begin(), m_puts.end(), [](const BiffPut& a, const BiffPut& b) {
-            return a.row != b.row ? a.row < b.row : a.put.column < b.put.column;
-        });
+        SortPuts(m_puts);
         return m_copy(m_puts, m_error);
     }
     const std::string& Error() const override { return m_error; }
