@@ -48,6 +48,9 @@ class BiffBook {
     // A copy of the stream with the cells put (sorted by row, then column).
     bool Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSink& out,
                std::string& error);
+    // Up to this size the sheet's copy is held in memory while the
+    // workbook's globals are written; a larger one is made twice.
+    void SetCopyInMemory(std::size_t bytes) { m_copyInMemory = bytes; }
 
   private:
     friend class BiffSheetWriter;
@@ -74,6 +77,7 @@ class BiffBook {
     bool m_hasExtSst = false;
     std::uint64_t m_extStart = 0;
     std::uint64_t m_extEnd = 0;
+    std::size_t m_copyInMemory = std::size_t(32) << 20;
 };
 
 // The Excel version of a stream that begins with an older BOF record (BIFF2

@@ -75,33 +75,28 @@ std::uint32_t LastColumn(const BiffRecord& r) {
 }  // namespace
 
 // The copy on its way to the sink, gathered into large blocks; without a
-// sink it only counts (the dry run that measures the layout).
+// sink nothing is kept (the dry run that measures the layout).
 class BiffOut {
   public:
-    explicit BiffOut(ByteSink* sink) : m_sink(sink) { m_buffer.reserve(kOutBlock + (1 << 16)); }
-    // Append here, then call Settle().
-    std::string& Buffer() { return m_buffer; }
-    void Settle() {
-        if (m_buffer.size() >= kOutBlock) Flush();
+    explicit BiffOut(ByteSink* sink) : m_sink(sink) {
+        if (sink) m_buffer.reserve(kOutBlock + (1 << 16));
     }
     void Record(std::uint16_t type, std::string_view data) {
+        if (!m_sink) return;
         AppendRecord(m_buffer, type, data);
-        Settle();
+        if (m_buffer.size() >= kOutBlock) Flush();
     }
     void Bytes(std::string_view bytes) {
-        if (bytes.size() < kOutBlock) {
+        if (m_sink && bytes.size() < kOutBlock) {
             m_buffer += bytes;
-            Settle();
+            if (m_buffer.size() >= kOutBlock) Flush();
             return;
         }
         Flush();
         if (m_sink && !m_failed) m_failed = !m_sink->Write(bytes);
-        m_flushed += bytes.size();
     }
-    std::uint64_t Pos() const { return m_flushed + m_buffer.size(); }
     bool Flush() {
         if (m_sink && !m_failed && !m_buffer.empty()) m_failed = !m_sink->Write(m_buffer);
-        m_flushed += m_buffer.size();
         m_buffer.clear();
         return !m_failed;
     }
@@ -110,8 +105,33 @@ class BiffOut {
   private:
     ByteSink* m_sink;
     std::string m_buffer;
-    std::uint64_t m_flushed = 0;
     bool m_failed = false;
+};
+
+// Keeps what the dry run writes, up to a limit. Within it, the sheet's
+// copy is written from memory (with its INDEX record put in) rather than
+// made a second time; a larger sheet is made again, to keep memory small.
+class CaptureSink final : public ByteSink {
+  public:
+    CaptureSink(std::size_t limit, std::size_t expected) : m_limit(limit) {
+        m_bytes.reserve(std::min(limit, expected));
+    }
+    bool Write(std::string_view bytes) override {
+        if (!m_over && bytes.size() <= m_limit - m_bytes.size()) {
+            m_bytes += bytes;
+            return true;
+        }
+        m_over = true;
+        std::string().swap(m_bytes);
+        return true;
+    }
+    bool Kept() const { return !m_over; }
+    std::string_view Bytes() const { return m_bytes; }
+
+  private:
+    std::size_t m_limit;
+    std::string m_bytes;
+    bool m_over = false;
 };
 
 // The substream of the worksheet written: every record copied except the
@@ -132,9 +152,11 @@ class BiffSheetWriter {
         std::uint32_t rowFirst = 0, rowLast = 0;  // rows holding cells
         bool anyRow = false;
         std::int64_t labelSstDelta = 0;
+        std::uint64_t indexAt = 0;  // where the INDEX record goes
         std::uint64_t IndexSize(int version) const {
             return hasIndex ? 4 + (version == 8 ? 16 : 12) + 4 * dbcells.size() : 0;
         }
+        std::string Index(int version, std::uint64_t start) const;
     };
 
     // stringIndex: the shared string of each put (BIFF8). useDbCell: the
@@ -210,7 +232,6 @@ class BiffSheetWriter {
     void NewCell(std::uint32_t row, std::size_t put, std::uint16_t xf, bool replacing);
     void Part(const PendingCell& cell, std::uint32_t from, std::uint32_t to, std::uint32_t row);
     void Dimensions(const BiffRecord& r);
-    std::string Index(std::uint64_t start) const;
 
     BiffBook& m_book;
     std::uint32_t m_bof;
@@ -220,7 +241,6 @@ class BiffSheetWriter {
     std::uint16_t m_defaultXf;
 
     BiffOut* m_out = nullptr;
-    const Layout* m_dry = nullptr;
     Layout* m_layout = nullptr;
     std::uint64_t m_pos = 0;
     std::uint64_t m_indexSize = 0;
@@ -244,7 +264,6 @@ class BiffSheetWriter {
 bool BiffSheetWriter::Run(BiffOut& out, const Layout* dry, std::uint64_t start, Layout& layout,
                           std::string& error) {
     m_out = &out;
-    m_dry = dry;
     m_layout = &layout;
     m_indexSize = dry ? dry->IndexSize(m_book.m_version) : 0;
     BiffReader reader(*m_book.m_stream, m_bof);
@@ -313,7 +332,8 @@ void BiffSheetWriter::CopyRecord(const BiffRecord& r, const Layout* dry, std::ui
             layout.hasIndex = true;
             if (r.data.size() >= (v == 8 ? 16u : 12u))
                 layout.inputIbXf = Get32(r.Bytes() + (v == 8 ? 12 : 8));
-            if (dry) m_out->Bytes(Index(start));
+            layout.indexAt = m_pos;
+            if (dry) m_out->Bytes(dry->Index(v, start));
             m_afterIndex = true;
             break;
         case biff::kDimensions:
@@ -632,14 +652,15 @@ void BiffSheetWriter::Dimensions(const BiffRecord& r) {
     EmitRecord(r.type, data);
 }
 
-// INDEX: the rows holding cells and where each DBCELL is.
-std::string BiffSheetWriter::Index(std::uint64_t start) const {
-    const bool v8 = m_book.m_version == 8;
-    const Layout& d = *m_dry;
+// INDEX: the rows holding cells and where each DBCELL is, for the
+// substream starting at `start`.
+std::string BiffSheetWriter::Layout::Index(int version, std::uint64_t start) const {
+    const bool v8 = version == 8;
+    const std::uint64_t indexSize = IndexSize(version);
     std::string data;
     Put32(data, 0);
-    const std::uint32_t first = d.anyRow ? d.rowFirst : 0;
-    const std::uint32_t mac = d.anyRow ? d.rowLast + 1 : 0;
+    const std::uint32_t first = anyRow ? rowFirst : 0;
+    const std::uint32_t mac = anyRow ? rowLast + 1 : 0;
     if (v8) {
         Put32(data, first);
         Put32(data, mac);
@@ -647,13 +668,13 @@ std::string BiffSheetWriter::Index(std::uint64_t start) const {
         Put16(data, first);
         Put16(data, mac);
     }
-    std::uint32_t ibXf = d.inputIbXf;
-    if (d.hasDefColWidth && ibXf == d.inputDefColWidth)
-        ibXf = static_cast<std::uint32_t>(start + d.defColWidth +
-                                          (d.defColWidthAfterIndex ? m_indexSize : 0));
+    std::uint32_t ibXf = inputIbXf;
+    if (hasDefColWidth && ibXf == inputDefColWidth)
+        ibXf = static_cast<std::uint32_t>(start + defColWidth +
+                                          (defColWidthAfterIndex ? indexSize : 0));
     Put32(data, ibXf);
-    for (const auto& [pos, after] : d.dbcells)
-        Put32(data, static_cast<std::uint32_t>(start + pos + (after ? m_indexSize : 0)));
+    for (const auto& [pos, after] : dbcells)
+        Put32(data, static_cast<std::uint32_t>(start + pos + (after ? indexSize : 0)));
     return RecordBytes(biff::kIndex, data);
 }
 
@@ -836,10 +857,13 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
     if (v8) NumberStrings(puts, static_cast<std::uint32_t>(m_strings.Count()), stringIndex, added);
 
     BiffSheetWriter::Layout dry;
+    CaptureSink capture(m_copyInMemory, static_cast<std::size_t>(m_stream->Size() - bof) +
+                                            puts.size() * 16 + (1 << 16));
     {
-        BiffOut count(nullptr);
+        BiffOut count(&capture);
         BiffSheetWriter measure(*this, bof, useDbCell, puts, stringIndex);
         if (!measure.Run(count, nullptr, 0, dry, error)) return false;
+        count.Flush();
     }
     const std::int64_t sheetGrowth =
         static_cast<std::int64_t>(dry.size + dry.IndexSize(m_version)) -
@@ -902,6 +926,15 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
     int depth = 0;
     std::int64_t shift = 0;
     while (!out.Failed() && reader.Next(r)) {
+        if (depth == 0 && r.type == biff::kBof && r.pos == bof && capture.Kept()) {
+            const std::string_view copy = capture.Bytes();
+            out.Bytes(copy.substr(0, dry.indexAt));
+            if (dry.hasIndex) out.Bytes(dry.Index(m_version, mapPos(bof)));
+            out.Bytes(copy.substr(dry.indexAt));
+            reader.Seek(dry.inputEnd);
+            written = true;
+            continue;
+        }
         if (depth == 0 && r.type == biff::kBof && r.pos == bof) {
             BiffSheetWriter writer(*this, bof, useDbCell, puts, stringIndex);
             BiffSheetWriter::Layout real;
