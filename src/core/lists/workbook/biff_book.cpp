@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint16_t kWorksheetBof = 0x0010;
 
 // Reads the record after `record` when it is a CONTINUE, as many as follow.
-void ReadContinues(BiffReader& reader, std::vector<BiffRecord>& into) {
+void ReadContinues(BiffReader& reader, std::vector<KeptRecord>& into) {
     for (;;) {
         const std::uint64_t at = reader.Pos();
         BiffRecord next;
@@ -18,14 +18,14 @@ void ReadContinues(BiffReader& reader, std::vector<BiffRecord>& into) {
             reader.Seek(at);
             return;
         }
-        into.push_back(std::move(next));
+        into.emplace_back(next);
     }
 }
 
 // The text of a STRING record (a formula's cached text) with its CONTINUEs.
-bool StringRecordText(const std::vector<BiffRecord>& pieces, int version, std::string& text) {
+bool StringRecordText(const std::vector<KeptRecord>& pieces, int version, std::string& text) {
     ContinuedData data;
-    for (const BiffRecord& r : pieces) data.Add(r.data, r.pos + 4);
+    for (const KeptRecord& r : pieces) data.Add(r.data, r.pos + 4);
     std::string header;
     if (!data.ReadBytes(2, &header)) return false;
     const std::size_t count = Get16(reinterpret_cast<const unsigned char*>(header.data()));
@@ -86,7 +86,7 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
                 break;
             }
             case biff::kSst: {
-                std::vector<BiffRecord> pieces{r};
+                std::vector<KeptRecord> pieces{r};
                 ReadContinues(reader, pieces);
                 m_hasSst = true;
                 m_sstStart = r.pos;
@@ -139,10 +139,10 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
     return BiffProblem::None;
 }
 
-bool BiffBook::LoadStrings(const std::vector<BiffRecord>& records) {
+bool BiffBook::LoadStrings(const std::vector<KeptRecord>& records) {
     ContinuedData data;
     std::uint64_t bytes = 0;
-    for (const BiffRecord& r : records) {
+    for (const KeptRecord& r : records) {
         data.Add(r.data, r.pos + 4);
         m_sstPieces.push_back(r.pos);
         bytes += r.data.size();
@@ -296,7 +296,7 @@ class BiffRows final : public SheetCursor {
                 m_reader.Seek(at);
                 return;
             }
-            std::vector<BiffRecord> pieces{r};
+            std::vector<KeptRecord> pieces{r};
             ReadContinues(m_reader, pieces);
             std::string text;
             if (StringRecordText(pieces, m_book.m_version, text) && !m_next.cells.empty())

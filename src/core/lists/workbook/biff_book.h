@@ -55,7 +55,7 @@ class BiffBook {
   private:
     friend class BiffSheetWriter;
     friend class BiffRows;
-    bool LoadStrings(const std::vector<BiffRecord>& records);
+    bool LoadStrings(const std::vector<KeptRecord>& records);
     std::uint32_t SheetStart(std::size_t sheet) const { return m_bound[m_sheetBound[sheet]].bof; }
 
     RandomSource* m_stream = nullptr;

@@ -46,10 +46,10 @@ bool BiffReader::Next(BiffRecord& record) {
     const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
     const std::uint16_t type = Get16(h);
     const std::uint16_t length = Get16(h + 2);
-    if (!Fill(m_pos + 4, length)) return false;
+    if (!Fill(m_pos, 4 + std::size_t(length))) return false;
     record.type = type;
     record.pos = m_pos;
-    record.data.assign(m_buffer.data() + (m_pos + 4 - m_bufferPos), length);
+    record.data = std::string_view(m_buffer).substr(m_pos + 4 - m_bufferPos, length);
     m_pos += 4 + length;
     return true;
 }

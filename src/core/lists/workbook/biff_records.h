@@ -67,14 +67,24 @@ class StringRandomSource final : public RandomSource {
     std::string_view m_bytes;
 };
 
+// A record as read: its data lies in the reader's buffer until the reader
+// reads on.
 struct BiffRecord {
     std::uint16_t type = 0;
     std::uint64_t pos = 0;  // of its header
-    std::string data;
+    std::string_view data;
     std::uint64_t End() const { return pos + 4 + data.size(); }
     const unsigned char* Bytes() const {
         return reinterpret_cast<const unsigned char*>(data.data());
     }
+};
+
+// A record kept while others are read (the pieces of a long value).
+struct KeptRecord {
+    std::uint64_t pos = 0;  // of its header
+    std::string data;
+    KeptRecord(const BiffRecord& r) : pos(r.pos), data(r.data) {}
+    std::uint64_t End() const { return pos + 4 + data.size(); }
 };
 
 // Reads records one after another from a position of the stream.
@@ -82,6 +92,7 @@ class BiffReader {
   public:
     BiffReader(RandomSource& in, std::uint64_t pos) : m_in(in), m_pos(pos) {}
     // False at the end of the stream or where no whole record is left.
+    // The record read stays valid until the next call.
     bool Next(BiffRecord& record);
     // The same, without the record's data.
     bool NextHeader(std::uint16_t& type, std::uint64_t& pos);
