@@ -117,12 +117,10 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
     std::map<std::uint64_t, bool> starts;
     bool* dbcell = nullptr;
     int depth = 0;
-    std::uint16_t type = 0;
-    std::uint64_t pos = 0;
-    while (reader.NextHeader(type, pos)) {
-        if (type == biff::kBof && depth++ == 0) dbcell = &starts[pos];
-        if (type == biff::kEof && depth > 0) --depth;
-        if (depth == 1 && (type == biff::kIndex || type == biff::kDbCell)) *dbcell = true;
+    while (reader.Next(r)) {
+        if (r.type == biff::kBof && depth++ == 0) dbcell = &starts[r.pos];
+        if (r.type == biff::kEof && depth > 0) --depth;
+        if (depth == 1 && (r.type == biff::kIndex || r.type == biff::kDbCell)) *dbcell = true;
     }
     for (std::size_t i = 0; i < m_bound.size(); ++i) {
         if (m_bound[i].kind != 0) continue;

@@ -42,25 +42,25 @@ bool BiffReader::Fill(std::uint64_t pos, std::size_t n) {
 }
 
 bool BiffReader::Next(BiffRecord& record) {
-    if (!Fill(m_pos, 4)) return false;
-    const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
-    const std::uint16_t type = Get16(h);
-    const std::uint16_t length = Get16(h + 2);
-    if (!Fill(m_pos, 4 + std::size_t(length))) return false;
-    record.type = type;
+    const std::uint64_t end = m_bufferPos + m_buffer.size();
+    if (m_pos < m_bufferPos || m_pos + 4 > end ||
+        m_pos + 4 +
+                Get16(reinterpret_cast<const unsigned char*>(m_buffer.data()) +
+                      (m_pos - m_bufferPos) + 2) >
+            end) {
+        // The record runs past the buffer: read on from its header.
+        if (!Fill(m_pos, 4)) return false;
+        const auto* h =
+            reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
+        if (!Fill(m_pos, 4 + std::size_t(Get16(h + 2)))) return false;
+    }
+    const char* header = m_buffer.data() + (m_pos - m_bufferPos);
+    const auto* h = reinterpret_cast<const unsigned char*>(header);
+    const std::size_t length = Get16(h + 2);
+    record.type = Get16(h);
     record.pos = m_pos;
-    record.data = std::string_view(m_buffer).substr(m_pos + 4 - m_bufferPos, length);
-    m_pos += 4 + length;
-    return true;
-}
-
-bool BiffReader::NextHeader(std::uint16_t& type, std::uint64_t& pos) {
-    if (!Fill(m_pos, 4)) return false;
-    const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
-    const std::uint16_t length = Get16(h + 2);
-    if (length > m_in.Size() - m_pos - 4) return false;
-    type = Get16(h);
-    pos = m_pos;
+    record.bytes = std::string_view(header, 4 + length);
+    record.data = record.bytes.substr(4);
     m_pos += 4 + length;
     return true;
 }

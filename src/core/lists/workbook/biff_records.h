@@ -73,6 +73,7 @@ struct BiffRecord {
     std::uint16_t type = 0;
     std::uint64_t pos = 0;  // of its header
     std::string_view data;
+    std::string_view bytes;  // its header and data, as they stand in the stream
     std::uint64_t End() const { return pos + 4 + data.size(); }
     const unsigned char* Bytes() const {
         return reinterpret_cast<const unsigned char*>(data.data());
@@ -94,8 +95,6 @@ class BiffReader {
     // False at the end of the stream or where no whole record is left.
     // The record read stays valid until the next call.
     bool Next(BiffRecord& record);
-    // The same, without the record's data.
-    bool NextHeader(std::uint16_t& type, std::uint64_t& pos);
     std::uint64_t Pos() const { return m_pos; }
     void Seek(std::uint64_t pos) { m_pos = pos; }
 

@@ -276,7 +276,7 @@ bool BiffSheetWriter::Run(BiffOut& out, const Layout* dry, std::uint64_t start, 
         if (r.type == biff::kBof) ++depth;
         if (depth != 1) {
             if (r.type == biff::kEof) --depth;
-            EmitRecord(r.type, r.data);
+            Emit(r.bytes);
             continue;
         }
         const CellTableWalk::Part part = table.Classify(r);
@@ -300,7 +300,7 @@ bool BiffSheetWriter::Run(BiffOut& out, const Layout* dry, std::uint64_t start, 
             if (!FlushBefore(~std::uint64_t(0))) break;
         }
         if (r.type == biff::kEof) {
-            EmitRecord(r.type, r.data);
+            Emit(r.bytes);
             ended = true;
             --depth;
             continue;
@@ -346,10 +346,10 @@ void BiffSheetWriter::CopyRecord(const BiffRecord& r, const Layout* dry, std::ui
                 layout.defColWidthAfterIndex = m_afterIndex;
                 layout.inputDefColWidth = r.pos;
             }
-            EmitRecord(r.type, r.data);
+            Emit(r.bytes);
             break;
         default:
-            EmitRecord(r.type, r.data);
+            Emit(r.bytes);
     }
 }
 
@@ -372,8 +372,8 @@ void BiffSheetWriter::KeepCell(const BiffRecord& r) {
     cell.last = LastColumn(r);
     cell.at = m_cellBytes.size();
     cell.dataSize = r.data.size();
-    cell.size = 4 + r.data.size();
-    AppendRecord(m_cellBytes, r.type, r.data);
+    cell.size = r.bytes.size();
+    m_cellBytes += r.bytes;
     m_cellMinRow = m_cells.empty() ? cell.row : std::min(m_cellMinRow, cell.row);
     m_cellMaxRow = m_cells.empty() ? cell.row : std::max(m_cellMaxRow, cell.row);
     m_cells.push_back(cell);
@@ -382,8 +382,8 @@ void BiffSheetWriter::KeepCell(const BiffRecord& r) {
 // A record that belongs to the cell before it (whose bytes end the store).
 void BiffSheetWriter::KeepAttached(const BiffRecord& r) {
     PendingCell& last = m_cells.back();
-    AppendRecord(m_cellBytes, r.type, r.data);
-    last.size += 4 + r.data.size();
+    m_cellBytes += r.bytes;
+    last.size += r.bytes.size();
     last.anchors = last.anchors || (r.type != biff::kString && r.type != biff::kContinue);
 }
 
@@ -541,8 +541,19 @@ void BiffSheetWriter::ApplyPuts(std::uint32_t row, std::string_view rowData, std
         const bool blank = c.type == biff::kBlank || c.type == biff::kMulBlank;
         return put.column >= c.first && put.column <= c.last && !(blank && put.text.empty());
     };
+    std::uint32_t lowest = ~0u;
+    for (std::size_t p = from; p < to; ++p) lowest = std::min(lowest, m_puts[p].put.column);
     for (std::size_t i = cell; i < cellEnd; ++i) {
         const PendingCell& c = m_cells[i];
+        if (c.last < lowest) {
+            // Left of every put: copied as it is, with the like cells after
+            // it that lie next to it.
+            std::size_t end = c.at + c.size;
+            for (; i + 1 < cellEnd && m_cells[i + 1].last < lowest && m_cells[i + 1].at == end; ++i)
+                end += m_cells[i + 1].size;
+            m_blockCells.append(m_cellBytes, c.at, end - c.at);
+            continue;
+        }
         for (std::size_t p = from; p < to; ++p)
             if (!m_placed[p - from] && m_puts[p].put.column < c.first) {
                 NewCell(row, p, rowXf, false);
@@ -623,7 +634,7 @@ void BiffSheetWriter::Dimensions(const BiffRecord& r) {
     std::string data(r.data);
     const std::size_t rowSize = v8 ? 4 : 2;
     if (data.size() < 2 * rowSize + 4) {
-        EmitRecord(r.type, r.data);
+        Emit(r.bytes);
         return;
     }
     const auto* d = reinterpret_cast<const unsigned char*>(data.data());
@@ -911,14 +922,14 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
                 emitStrings();
                 out.Bytes(strings.ext);
             }
-            out.Record(r.type, r.data);
+            out.Bytes(r.bytes);
             break;
         } else if (r.type == biff::kBoundSheet && r.data.size() >= 4) {
             std::string data(r.data);
             Set32(data, 0, static_cast<std::uint32_t>(mapPos(Get32(r.Bytes()))));
             out.Record(r.type, data);
         } else {
-            out.Record(r.type, r.data);
+            out.Bytes(r.bytes);
         }
     }
 
@@ -962,7 +973,7 @@ bool BiffBook::Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSi
             out.Record(r.type, data);
             continue;
         }
-        out.Record(r.type, r.data);
+        out.Bytes(r.bytes);
     }
     // Whatever follows the last whole record is kept as it is.
     bool ok = !out.Failed() && !readFailed;
