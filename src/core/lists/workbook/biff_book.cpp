@@ -191,6 +191,9 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
     std::uint32_t lastRow = 0;
     std::uint32_t lastFirst = 0, lastLast = 0;
     CellRecord cells;
+    Cell text;
+    text.type = CellType::Text;
+    text.text = "x";
     CellTableWalk table;
     while (depth > 0 && reader.Next(r)) {
         if (r.type == biff::kBof) ++depth;
@@ -207,6 +210,20 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
         if (part == CellTableWalk::Part::Cell) {
             lastRow = Get16(r.Bytes());
             lastFirst = lastLast = Get16(r.Bytes() + 2);
+        }
+        if (part == CellTableWalk::Part::Cell && r.type == biff::kLabelSst && m_version == 8 &&
+            r.data.size() >= 10) {
+            // Most cells are shared strings; whether each holds a text is
+            // all the shape needs.
+            const std::uint32_t string = Get32(r.Bytes() + 6);
+            if (lastFirst >= kMaxSheetColumns) return false;
+            if (string >= m_strings.Count()) {
+                error = "a cell refers to a shared string that is missing";
+                return false;
+            }
+            text.column = lastFirst;
+            if (!m_strings.At(string).empty()) shape.Add(text, lastRow);
+            continue;
         }
         if (DecodeCellRecord(r, m_version, &m_strings, cells)) {
             if (cells.lastColumn >= kMaxSheetColumns) return false;
@@ -241,8 +258,8 @@ class BiffRows final : public SheetCursor {
         m_ended = !m_reader.Next(bof) || bof.type != biff::kBof;
     }
 
-    // The cells are copied into those of the row before, whose texts keep
-    // their room.
+    // The cells trade places with those of the row before, so that every
+    // text keeps its room.
     bool ReadRow(std::uint64_t row, std::vector<Cell>& cells, std::uint32_t maxColumns) override {
         std::size_t n = 0;
         for (;;) {
@@ -251,10 +268,10 @@ class BiffRows final : public SheetCursor {
                 return true;
             }
             if (m_next.row == row)
-                for (const Cell& c : m_next.cells) {
+                for (Cell& c : m_next.cells) {
                     if (c.column >= maxColumns) continue;
                     if (n < cells.size())
-                        cells[n] = c;
+                        std::swap(cells[n], c);
                     else
                         cells.push_back(c);
                     ++n;

@@ -15,6 +15,10 @@ void AppendLatin1AsUtf8(const unsigned char* p, std::size_t n, std::string& out)
     std::size_t i = 0;
     while (i < n) {
         std::size_t ascii = i;
+        for (std::uint64_t w; ascii + 8 <= n; ascii += 8) {
+            std::memcpy(&w, p + ascii, sizeof w);
+            if (w & 0x8080808080808080ull) break;
+        }
         while (ascii < n && p[ascii] < 0x80) ++ascii;
         out.append(reinterpret_cast<const char*>(p + i), ascii - i);
         for (i = ascii; i < n && p[i] >= 0x80; ++i) {
@@ -41,28 +45,12 @@ bool BiffReader::Fill(std::uint64_t pos, std::size_t n) {
     return true;
 }
 
-bool BiffReader::Next(BiffRecord& record) {
-    const std::uint64_t end = m_bufferPos + m_buffer.size();
-    if (m_pos < m_bufferPos || m_pos + 4 > end ||
-        m_pos + 4 +
-                Get16(reinterpret_cast<const unsigned char*>(m_buffer.data()) +
-                      (m_pos - m_bufferPos) + 2) >
-            end) {
-        // The record runs past the buffer: read on from its header.
-        if (!Fill(m_pos, 4)) return false;
-        const auto* h =
-            reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
-        if (!Fill(m_pos, 4 + std::size_t(Get16(h + 2)))) return false;
-    }
-    const char* header = m_buffer.data() + (m_pos - m_bufferPos);
-    const auto* h = reinterpret_cast<const unsigned char*>(header);
-    const std::size_t length = Get16(h + 2);
-    record.type = Get16(h);
-    record.pos = m_pos;
-    record.bytes = std::string_view(header, 4 + length);
-    record.data = record.bytes.substr(4);
-    m_pos += 4 + length;
-    return true;
+// A record that runs past the buffer: the buffer is filled from its header.
+bool BiffReader::NextFilled(BiffRecord& record) {
+    if (!Fill(m_pos, 4)) return false;
+    const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
+    if (!Fill(m_pos, 4 + std::size_t(Get16(h + 2)))) return false;
+    return Next(record);
 }
 
 void ContinuedData::Add(std::string_view piece, std::uint64_t piecePos) {

@@ -94,11 +94,24 @@ class BiffReader {
     BiffReader(RandomSource& in, std::uint64_t pos) : m_in(in), m_pos(pos) {}
     // False at the end of the stream or where no whole record is left.
     // The record read stays valid until the next call.
-    bool Next(BiffRecord& record);
+    bool Next(BiffRecord& record) {
+        const std::size_t at = static_cast<std::size_t>(m_pos - m_bufferPos);
+        if (m_pos < m_bufferPos || at + 4 > m_buffer.size()) return NextFilled(record);
+        const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + at);
+        const std::size_t length = Get16(h + 2);
+        if (at + 4 + length > m_buffer.size()) return NextFilled(record);
+        record.type = Get16(h);
+        record.pos = m_pos;
+        record.bytes = std::string_view(m_buffer.data() + at, 4 + length);
+        record.data = std::string_view(m_buffer.data() + at + 4, length);
+        m_pos += 4 + length;
+        return true;
+    }
     std::uint64_t Pos() const { return m_pos; }
     void Seek(std::uint64_t pos) { m_pos = pos; }
 
   private:
+    bool NextFilled(BiffRecord& record);
     bool Fill(std::uint64_t pos, std::size_t n);
     RandomSource& m_in;
     std::uint64_t m_pos;
