@@ -149,8 +149,9 @@ bool BiffBook::LoadStrings(const std::vector<KeptRecord>& records) {
     if (!data.ReadBytes(8, h)) return false;
     m_sstTotal = Get32(h);
     const std::uint32_t unique = Get32(h + 4);
-    m_stringPos.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(unique, bytes / 3)));
-    std::string text;
+    const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(unique, bytes / 3));
+    m_stringPos.reserve(expected);
+    m_strings.Reserve(expected, static_cast<std::size_t>(bytes));
     for (std::uint32_t i = 0; i < unique; ++i) {
         data.Settle();
         if (data.AtEnd()) break;  // fewer strings than the header says
@@ -171,10 +172,10 @@ bool BiffBook::LoadStrings(const std::vector<KeptRecord>& records) {
             if (!data.ReadBytes(4, extra)) return false;
             ext = Get32(extra);
         }
-        text.clear();
-        if (!data.ReadString8(count, flags & 1, text, nullptr) || !data.Skip(runs * 4 + ext))
+        if (!data.ReadString8(count, flags & 1, m_strings.Text(), nullptr) ||
+            !data.Skip(runs * 4 + ext))
             return false;
-        m_strings.Add(text);
+        m_strings.End();
     }
     m_sstUsedEnd = data.StreamPos();
     return true;

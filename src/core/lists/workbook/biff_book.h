@@ -66,7 +66,7 @@ class BiffBook {
     std::vector<SheetInfo> m_sheets;
     std::vector<std::size_t> m_sheetBound;
     // The shared string table (BIFF8).
-    SharedStrings m_strings;
+    BiffStrings m_strings;
     bool m_hasSst = false;
     std::uint64_t m_sstStart = 0;    // its SST record
     std::uint64_t m_sstEnd = 0;      // after its last CONTINUE record

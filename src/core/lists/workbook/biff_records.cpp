@@ -331,7 +331,7 @@ bool DecodeRun(const BiffRecord& r, CellRecord& out) {
     return true;
 }
 
-bool DecodeOneCell(const BiffRecord& r, int version, const SharedStrings* strings,
+bool DecodeOneCell(const BiffRecord& r, int version, const BiffStrings* strings,
                    CellRecord& out) {
     const std::size_t size = r.data.size();
     const unsigned char* p = r.Bytes();
@@ -386,7 +386,7 @@ bool DecodeOneCell(const BiffRecord& r, int version, const SharedStrings* string
 
 }  // namespace
 
-bool DecodeCellRecord(const BiffRecord& r, int version, const SharedStrings* strings,
+bool DecodeCellRecord(const BiffRecord& r, int version, const BiffStrings* strings,
                       CellRecord& out) {
     if (!IsCellRecord(r.type) || r.data.size() < 6) {
         out.cells.clear();

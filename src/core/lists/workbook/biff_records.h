@@ -169,7 +169,27 @@ struct CellRecord {
     std::vector<Cell> cells;    // with values only
 };
 
-class SharedStrings;
+// The shared string table of a BIFF8 workbook: the UTF-8 of every string
+// in one block of text, each read straight onto its end.
+class BiffStrings {
+  public:
+    void Reserve(std::size_t count, std::size_t bytes) {
+        m_ends.reserve(count);
+        m_text.reserve(bytes);
+    }
+    // A string is appended here, then ended.
+    std::string& Text() { return m_text; }
+    void End() { m_ends.push_back(m_text.size()); }
+    std::size_t Count() const { return m_ends.size(); }
+    std::string_view At(std::size_t i) const {
+        const std::size_t from = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_text.data() + from, m_ends[i] - from);
+    }
+
+  private:
+    std::string m_text;
+    std::vector<std::size_t> m_ends;
+};
 
 bool IsCellRecord(std::uint16_t type);
 
@@ -192,7 +212,7 @@ class CellTableWalk {
     bool m_scattered = false;
 };
 // False for records that hold no cell or are too short.
-bool DecodeCellRecord(const BiffRecord& record, int version, const SharedStrings* strings,
+bool DecodeCellRecord(const BiffRecord& record, int version, const BiffStrings* strings,
                       CellRecord& out);
 
 }  // namespace zolvane::lists::workbook

@@ -120,8 +120,11 @@ void SortPuts(std::vector<BiffPut>& puts) {
 class XlsRewrite final : public SheetCursor {
   public:
     using Copier = std::function<bool(const std::vector<BiffPut>&, std::string&)>;
-    XlsRewrite(std::unique_ptr<SheetCursor> rows, Copier copy)
-        : m_rows(std::move(rows)), m_copy(std::move(copy)) {}
+    // expected: about how many cells will be put.
+    XlsRewrite(std::unique_ptr<SheetCursor> rows, Copier copy, std::uint64_t expected)
+        : m_rows(std::move(rows)), m_copy(std::move(copy)) {
+        m_puts.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, 1u << 20)));
+    }
     bool ReadRow(std::uint64_t row, std::vector<Cell>& cells, std::uint32_t maxColumns) override {
         m_row = static_cast<std::uint32_t>(row);
         return m_rows->ReadRow(row, cells, maxColumns);
@@ -159,14 +162,15 @@ class XlsWorkbook final : public Workbook {
         return m_book.Measure(sheet, shape, error);
     }
     std::unique_ptr<SheetCursor> Read(std::size_t sheet) override { return m_book.Read(sheet); }
-    std::unique_ptr<SheetCursor> Rewrite(std::size_t sheet, const RewritePlan&,
+    std::unique_ptr<SheetCursor> Rewrite(std::size_t sheet, const RewritePlan& plan,
                                          ByteSink& out) override {
         return std::make_unique<XlsRewrite>(
             m_book.Read(sheet),
             [this, sheet, &out](const std::vector<BiffPut>& puts, std::string& error) {
                 if (!m_ole) return m_book.Write(sheet, puts, out, error);
                 return CopyContainer(sheet, puts, out, error);
-            });
+            },
+            plan.shape.rows * plan.columns.size());
     }
 
   private:
