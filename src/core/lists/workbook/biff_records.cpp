@@ -331,8 +331,7 @@ bool DecodeRun(const BiffRecord& r, CellRecord& out) {
     return true;
 }
 
-bool DecodeOneCell(const BiffRecord& r, int version, const BiffStrings* strings,
-                   CellRecord& out) {
+bool DecodeOneCell(const BiffRecord& r, int version, const BiffStrings* strings, CellRecord& out) {
     const std::size_t size = r.data.size();
     const unsigned char* p = r.Bytes();
     Cell& cell = CellAt(out, 0, out.firstColumn);
@@ -396,6 +395,18 @@ bool DecodeCellRecord(const BiffRecord& r, int version, const BiffStrings* strin
     out.row = Get16(p);
     out.firstColumn = out.lastColumn = Get16(p + 2);
     out.stringResult = false;
+    if (r.type == biff::kLabelSst && r.data.size() >= 10 && strings) {
+        // The commonest cell of all, taken the short way.
+        const std::uint32_t i = Get32(p + 6);
+        if (i >= strings->Count()) {
+            out.cells.clear();
+            return true;
+        }
+        CellAt(out, 0, out.firstColumn).type = CellType::Text;
+        out.cells[0].text = strings->At(i);
+        out.cells.resize(1);
+        return true;
+    }
     const bool run = r.type == biff::kMulRk || r.type == biff::kMulBlank;
     if (run ? DecodeRun(r, out) : DecodeOneCell(r, version, strings, out)) return true;
     out.cells.clear();

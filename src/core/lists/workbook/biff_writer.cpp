@@ -188,11 +188,16 @@ class BiffSheetWriter {
         std::size_t dataSize = 0;  // of the cell record
         std::size_t size = 0;      // with the records that belong to it
     };
-    // A ROW record's data, in m_rowBytes.
-    struct RowSlot {
+    // A ROW record waiting for its block: its data in m_rowBytes. Of two
+    // for the same row, the later (higher number) holds.
+    struct PendingRow {
+        std::uint32_t row = 0;
+        std::uint64_t number = 0;
         std::size_t at = 0;
         std::size_t size = 0;
-        bool present = false;
+        bool operator>(const PendingRow& o) const {
+            return row != o.row ? row > o.row : number > o.number;
+        }
     };
     // A row of the block being written.
     struct OutRow {
@@ -248,8 +253,8 @@ class BiffSheetWriter {
     std::size_t m_nextPut = 0;
     std::string m_error;
     // What waits for its block: ROW records (by row) and cell records.
-    std::vector<RowSlot> m_rowSlots;
-    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> m_rowQueue;
+    std::priority_queue<PendingRow, std::vector<PendingRow>, std::greater<>> m_rowQueue;
+    std::uint64_t m_rowsKept = 0;
     std::string m_rowBytes;
     std::vector<PendingCell> m_cells;
     std::string m_cellBytes;
@@ -354,14 +359,8 @@ void BiffSheetWriter::CopyRecord(const BiffRecord& r, const Layout* dry, std::ui
 }
 
 void BiffSheetWriter::KeepRow(const BiffRecord& r) {
-    const std::uint32_t row = Get16(r.Bytes());
-    if (m_rowSlots.size() <= row) m_rowSlots.resize(std::max<std::size_t>(row + 1, 1024));
-    RowSlot& slot = m_rowSlots[row];
-    slot.at = m_rowBytes.size();
-    slot.size = r.data.size();
+    m_rowQueue.push({Get16(r.Bytes()), m_rowsKept++, m_rowBytes.size(), r.data.size()});
     m_rowBytes += r.data;
-    if (!slot.present) m_rowQueue.push(row);
-    slot.present = true;
 }
 
 void BiffSheetWriter::KeepCell(const BiffRecord& r) {
@@ -390,7 +389,7 @@ void BiffSheetWriter::KeepAttached(const BiffRecord& r) {
 // The lowest row that has a ROW record, a cell or a put waiting.
 std::uint64_t BiffSheetWriter::NextRow() const {
     std::uint64_t next = ~std::uint64_t(0);
-    if (!m_rowQueue.empty()) next = m_rowQueue.top();
+    if (!m_rowQueue.empty()) next = m_rowQueue.top().row;
     if (!m_cells.empty()) next = std::min<std::uint64_t>(next, m_cellMinRow);
     if (m_nextPut < m_puts.size()) next = std::min<std::uint64_t>(next, m_puts[m_nextPut].row);
     return next;
@@ -425,17 +424,14 @@ bool BiffSheetWriter::FlushGroup(std::uint64_t group) {
     std::size_t cell = 0;
     for (;;) {
         std::uint64_t row = ~std::uint64_t(0);
-        if (!m_rowQueue.empty()) row = m_rowQueue.top();
+        if (!m_rowQueue.empty()) row = m_rowQueue.top().row;
         if (cell < cells) row = std::min<std::uint64_t>(row, m_cells[cell].row);
         if (m_nextPut < m_puts.size()) row = std::min<std::uint64_t>(row, m_puts[m_nextPut].row);
         if (row >= end) break;
         std::string_view rowData;
-        if (!m_rowQueue.empty() && m_rowQueue.top() == row) {
-            RowSlot& slot = m_rowSlots[row];
-            rowData = std::string_view(m_rowBytes).substr(slot.at, slot.size);
-            slot.present = false;
-            m_rowQueue.pop();
-        }
+        for (; !m_rowQueue.empty() && m_rowQueue.top().row == row; m_rowQueue.pop())
+            rowData =
+                std::string_view(m_rowBytes).substr(m_rowQueue.top().at, m_rowQueue.top().size);
         std::size_t cellEnd = cell;
         while (cellEnd < cells && m_cells[cellEnd].row == row) ++cellEnd;
         const std::size_t from = m_nextPut;
@@ -608,24 +604,34 @@ void BiffSheetWriter::Part(const PendingCell& c, std::uint32_t from, std::uint32
 
 void BiffSheetWriter::NewCell(std::uint32_t row, std::size_t p, std::uint16_t xf, bool replacing) {
     const CellPut& put = m_puts[p].put;
-    std::string& out = m_blockCells;
+    if (put.text.empty() && !replacing) return;
     const bool v8 = m_book.m_version == 8;
     const std::string_view text = std::string_view(put.text).substr(0, 255);
-    if (put.text.empty() && !replacing) return;
-    const std::uint16_t type =
-        put.text.empty() ? biff::kBlank : (v8 ? biff::kLabelSst : biff::kLabel);
-    AppendHeader(out, type, put.text.empty() ? 6 : (v8 ? 10 : 8 + text.size()));
-    Put16(out, row);
-    Put16(out, put.column);
-    Put16(out, xf);
-    if (put.text.empty()) return;
-    if (v8) {
-        Put32(out, m_stringIndex[p]);
+    unsigned char record[14];
+    auto store = [&](std::size_t at, std::uint32_t v) {
+        record[at] = static_cast<unsigned char>(v & 0xFF);
+        record[at + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+    };
+    std::size_t size = 10;
+    store(4, row);
+    store(6, put.column);
+    store(8, xf);
+    if (put.text.empty()) {
+        store(0, biff::kBlank);
+    } else if (v8) {
+        store(0, biff::kLabelSst);
+        store(10, m_stringIndex[p] & 0xFFFF);
+        store(12, m_stringIndex[p] >> 16);
+        size = 14;
         ++m_layout->labelSstDelta;
-        return;
+    } else {
+        store(0, biff::kLabel);
+        store(10, static_cast<std::uint32_t>(text.size()));
+        size = 12;
     }
-    Put16(out, static_cast<std::uint32_t>(text.size()));
-    out += text;
+    store(2, static_cast<std::uint32_t>(size - 4 + (v8 || put.text.empty() ? 0 : text.size())));
+    m_blockCells.append(reinterpret_cast<const char*>(record), size);
+    if (!v8 && !put.text.empty()) m_blockCells += text;
 }
 
 // DIMENSIONS grown to hold the cells written.
@@ -738,12 +744,13 @@ void KeepOldStrings(StringTables& t, std::uint64_t sstStart, std::uint64_t sstEn
     Patch16(t, 10, t.unique >> 16);
 }
 
-// Lays the new strings into CONTINUE records from `pos` on: where each
-// string and its record start, and the records themselves when out is
-// given. Gives the records' size.
+// Lays the new strings into CONTINUE records from `pos` on: where every
+// string numbered a multiple of `every` (the first numbered `first`) and its
+// record start, and the records themselves when out is given. Gives the
+// records' size.
 std::uint64_t LayNewStrings(const std::vector<const std::string*>& added, std::uint64_t pos,
                             std::vector<std::pair<std::uint64_t, std::uint64_t>>* where,
-                            BiffOut* out) {
+                            std::uint32_t first, std::uint32_t every, BiffOut* out) {
     std::string record;
     std::size_t used = 0;
     std::uint64_t size = 0;
@@ -754,12 +761,13 @@ std::uint64_t LayNewStrings(const std::vector<const std::string*>& added, std::u
         record.clear();
         used = 0;
     };
-    for (const std::string* s : added) {
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        const std::string* s = added[i];
         const bool wide = NeedsWide(*s);
         const std::size_t bytes = 3 + s->size() * (wide ? 2 : 1);
         if (used + bytes > kMaxRecordData8) flush();
         const std::uint64_t header = pos + size;
-        if (where) where->emplace_back(header + 4 + used, header);
+        if (where && (first + i) % every == 0) where->emplace_back(header + 4 + used, header);
         if (out) AppendSstString(*s, wide, record);
         used += bytes;
     }
@@ -779,13 +787,14 @@ StringTables PlanStrings(bool hasSst, std::uint64_t sstStart, std::uint64_t sstE
     t.total = static_cast<std::uint32_t>(
         std::max<std::int64_t>(t.unique, std::int64_t(oldTotal) + referenceDelta));
     if (hasSst) KeepOldStrings(t, sstStart, sstEnd, usedEnd, oldPieces);
+    const std::uint32_t dsst = std::max<std::uint32_t>(8, (t.unique + 127) / 128);
     std::vector<std::pair<std::uint64_t, std::uint64_t>> newPos;  // string, its record's header
-    newPos.reserve(added.size());
-    t.newSize = LayNewStrings(added, sstPos + (t.fresh ? 12 : t.oldKept), &newPos, nullptr);
+    t.newSize =
+        LayNewStrings(added, sstPos + (t.fresh ? 12 : t.oldKept), &newPos, base, dsst, nullptr);
 
     const std::int64_t shift =
         static_cast<std::int64_t>(sstPos) - static_cast<std::int64_t>(sstStart);
-    const std::uint32_t dsst = std::max<std::uint32_t>(8, (t.unique + 127) / 128);
+    std::size_t named = 0;
     std::string data;
     Put16(data, dsst);
     for (std::uint32_t i = 0; i < t.unique; i += dsst) {
@@ -797,7 +806,7 @@ StringTables PlanStrings(bool hasSst, std::uint64_t sstStart, std::uint64_t sstE
             pos = static_cast<std::uint64_t>(static_cast<std::int64_t>(pos) + shift);
             header = static_cast<std::uint64_t>(static_cast<std::int64_t>(header) + shift);
         } else {
-            std::tie(pos, header) = newPos[i - base];
+            std::tie(pos, header) = newPos[named++];
         }
         Put32(data, static_cast<std::uint32_t>(pos));
         Put16(data, static_cast<std::uint32_t>(pos - header));
@@ -827,7 +836,7 @@ bool EmitStrings(RandomSource& stream, std::uint64_t sstStart,
                 chunk[static_cast<std::size_t>(where - at)] = byte;
         out.Bytes(chunk);
     }
-    LayNewStrings(added, 0, nullptr, &out);
+    LayNewStrings(added, 0, nullptr, 0, 1, &out);
     return true;
 }
 
