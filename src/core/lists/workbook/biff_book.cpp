@@ -156,6 +156,10 @@ bool BiffBook::LoadStrings(const std::vector<KeptRecord>& records) {
         data.Settle();
         if (data.AtEnd()) break;  // fewer strings than the header says
         m_stringPos.push_back(static_cast<std::uint32_t>(data.StreamPos()));
+        if (data.ReadPlainString8(m_strings.Text())) {
+            m_strings.End();
+            continue;
+        }
         unsigned char f[3];
         if (!data.ReadBytes(3, f)) return false;
         const std::size_t count = Get16(f);
@@ -192,9 +196,13 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
     std::uint32_t lastRow = 0;
     std::uint32_t lastFirst = 0, lastLast = 0;
     CellRecord cells;
+    // The shape grows with the last row and column holding such a text;
+    // one cell standing at both stands for them all.
     Cell text;
     text.type = CellType::Text;
     text.text = "x";
+    std::uint32_t textRow = 0;
+    bool anyText = false;
     CellTableWalk table;
     while (depth > 0 && reader.Next(r)) {
         if (r.type == biff::kBof) ++depth;
@@ -214,16 +222,19 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
         }
         if (part == CellTableWalk::Part::Cell && r.type == biff::kLabelSst && m_version == 8 &&
             r.data.size() >= 10) {
-            // Most cells are shared strings; whether each holds a text is
-            // all the shape needs.
+            // Most cells are shared strings; where the last ones holding a
+            // text stand is all the shape needs.
             const std::uint32_t string = Get32(r.Bytes() + 6);
             if (lastFirst >= kMaxSheetColumns) return false;
             if (string >= m_strings.Count()) {
                 error = "a cell refers to a shared string that is missing";
                 return false;
             }
-            text.column = lastFirst;
-            if (!m_strings.At(string).empty()) shape.Add(text, lastRow);
+            if (!m_strings.At(string).empty()) {
+                text.column = std::max(text.column, lastFirst);
+                textRow = std::max(textRow, lastRow);
+                anyText = true;
+            }
             continue;
         }
         if (DecodeCellRecord(r, m_version, &m_strings, cells)) {
@@ -247,6 +258,7 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
         }
     }
     if (depth > 0) return false;
+    if (anyText) shape.Add(text, textRow);
     error.clear();
     return true;
 }

@@ -84,6 +84,16 @@ std::uint64_t ContinuedData::PieceHeaderPos() const {
     return m_piece < m_pieces.size() ? m_pieces[m_piece].pos - 4 : 0;
 }
 
+bool ContinuedData::ReadPlainString8(std::string& text) {
+    if (m_piece >= m_pieces.size()) return false;
+    const std::string_view rest = m_pieces[m_piece].bytes.substr(m_at);
+    const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
+    if (rest.size() < 3 || (p[2] & 0x0D) != 0 || rest.size() - 3 < Get16(p)) return false;
+    AppendLatin1AsUtf8(p + 3, Get16(p), text);
+    m_at += 3 + Get16(p);
+    return true;
+}
+
 bool ContinuedData::ReadBytes(std::size_t n, std::string* out) {
     while (n > 0) {
         if (m_piece >= m_pieces.size()) return false;

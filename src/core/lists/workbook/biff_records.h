@@ -128,6 +128,10 @@ class ContinuedData {
     // characters run on into the next piece, that piece starts with a new
     // flags byte.
     bool ReadString8(std::size_t count, bool highByte, std::string& text, std::string* utf8);
+    // A BIFF8 string of 8-bit characters without formatting that lies whole
+    // in the current piece, appended to text; false (nothing read) for any
+    // other.
+    bool ReadPlainString8(std::string& text);
     bool ReadBytes(std::size_t n, std::string* out);
     bool ReadBytes(std::size_t n, unsigned char* out);
     bool Skip(std::uint64_t n);
