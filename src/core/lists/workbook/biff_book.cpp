@@ -283,10 +283,16 @@ class BiffRows final : public SheetCursor {
             if (m_next.row == row)
                 for (Cell& c : m_next.cells) {
                     if (c.column >= maxColumns) continue;
-                    if (n < cells.size())
-                        std::swap(cells[n], c);
-                    else
+                    if (n < cells.size()) {
+                        Cell& to = cells[n];
+                        to.column = c.column;
+                        to.type = c.type;
+                        to.formula = c.formula;
+                        to.number = c.number;
+                        to.text.swap(c.text);
+                    } else {
                         cells.push_back(c);
+                    }
                     ++n;
                 }
             m_haveNext = false;
