@@ -112,6 +112,45 @@ Failure RoundTrip(wb::Workbook& book, std::size_t sheet, Reopen reopen) {
     return nullptr;
 }
 
+// A sheet read and rewritten either through expat or through the scanner
+// for plain markup.
+struct SheetPass {
+    bool measured = false;
+    wb::SheetShape shape;
+    bool read = false;
+    Table table;
+    bool written = false;
+    std::string copy;
+};
+
+inline SheetPass PassOver(std::string_view xml, const wb::SharedStrings& strings,
+                          const wb::SheetShape& quick, bool plain) {
+    SheetPass p;
+    auto sheet = [&](wb::ByteSource& in, wb::ByteSink* out, const wb::RewritePlan* plan) {
+        auto s = std::make_unique<wb::XlsxSheet>(in, strings, out, plan);
+        if (plain) s->ReadAsPlainMarkup();
+        return s;
+    };
+    wb::StringSource measureIn(xml), readIn(xml), writeIn(xml);
+    p.measured = sheet(measureIn, nullptr, nullptr)->MeasureAll(p.shape);
+    p.read = ReadTable(*sheet(readIn, nullptr, nullptr), quick.rows, p.table);
+    wb::RewritePlan plan;
+    plan.shape = quick;
+    plan.columns = PutColumns(quick);
+    wb::StringSink out;
+    auto writer = sheet(writeIn, &out, &plan);
+    std::vector<wb::Cell> cells;
+    bool ok = true;
+    for (std::uint64_t r = 0; ok && r < std::min(quick.rows, kRows); ++r) {
+        ok = writer->ReadRow(r, cells, kColumns);
+        for (std::size_t k = 0; ok && k < plan.columns.size(); ++k)
+            writer->Put(plan.columns[k], PutText(r, k));
+    }
+    p.written = ok && writer->Finish();
+    p.copy = out.Bytes();
+    return p;
+}
+
 }  // namespace workbook_detail
 
 // A worksheet part of an .xlsx package (its shared strings made up).
@@ -146,6 +185,27 @@ inline Failure XlsxSheetXml(const std::uint8_t* data, std::size_t size) {
                 ZOLVANE_WB_CHECK(quick.Locked(c) == full.Locked(c));
         }
         if (q == wb::QuickMeasure::Damaged) ZOLVANE_WB_CHECK(!ok);
+    }
+    {
+        // A sheet the quick scan finds plain reads and is rewritten through
+        // the scanner for plain markup exactly as through expat.
+        wb::StringSource quickIn(xml);
+        wb::SheetShape quick;
+        if (wb::QuickMeasureSheet(quickIn, strings, quick) == wb::QuickMeasure::Done) {
+            using workbook_detail::PassOver;
+            const auto full = PassOver(xml, strings, quick, false);
+            const auto plain = PassOver(xml, strings, quick, true);
+            // A damaged part fails either way, though not always at the same
+            // row; a sound one reads and is written alike.
+            ZOLVANE_WB_CHECK(full.measured == plain.measured);
+            ZOLVANE_WB_CHECK(full.measured || (!full.written && !plain.written));
+            if (full.measured) {
+                ZOLVANE_WB_CHECK(full.shape.rows == plain.shape.rows &&
+                                 full.shape.columns == plain.shape.columns);
+                ZOLVANE_WB_CHECK(full.read == plain.read && full.table == plain.table);
+                ZOLVANE_WB_CHECK(full.written == plain.written && full.copy == plain.copy);
+            }
+        }
     }
     class SheetBook final : public wb::Workbook {
       public:

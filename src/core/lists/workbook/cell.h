@@ -46,6 +46,8 @@ bool ParseNumber(std::string_view text, double& value);
 // Text conversions: the program's 8-bit text (Windows-1252) that a run
 // writes, and the UTF-16 of .xls files, into the Unicode of the files.
 void AppendAnsiAsUtf8(std::string_view ansi, std::string& out);
+// One Unicode code point in UTF-8.
+void AppendUtf8Code(std::uint32_t cp, std::string& out);
 void AppendUtf16AsUtf8(const unsigned char* littleEndian, std::size_t units, std::string& out);
 // The UTF-16 code unit of an 8-bit character.
 std::uint16_t AnsiToUtf16(unsigned char c);

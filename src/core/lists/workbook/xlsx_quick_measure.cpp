@@ -39,6 +39,14 @@ bool ParseRowNumber(std::string_view s, std::uint64_t& v) {
     return ec == std::errc() && end == s.data() + s.size() && !s.empty();
 }
 
+// Names beyond ASCII are left to the full parse, which knows which
+// characters a name may hold.
+bool AsciiName(std::string_view name) {
+    for (char c : name)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
 struct Attr {
     std::string_view name;
     std::string_view value;
@@ -71,7 +79,8 @@ class Scanner {
     int m_capture = 0, m_phonetic = 0;
     std::uint64_t m_row = 0, m_nextRow = 0, m_rowsEnd = 0;
     std::uint32_t m_column = 0, m_nextColumn = 0, m_cellsEnd = 0;
-    std::string m_type, m_value;
+    XlsxValueKind m_kind = XlsxValueKind::Number;
+    std::string m_value;
     bool m_hasValue = false, m_hasInline = false, m_inlineText = false, m_formula = false;
     std::uint32_t m_lockFirst = 1, m_lockLast = 0;
 };
@@ -161,7 +170,7 @@ QuickMeasure Scanner::Start(std::string_view name, const std::vector<Attr>& attr
         m_nextColumn = column + 1;
         m_cellsEnd = column + 1;
         const std::string_view* t = attr("t");
-        m_type = t ? std::string(*t) : std::string();
+        m_kind = ValueKind(t ? *t : std::string_view());
         m_value.clear();
         m_hasValue = m_hasInline = m_inlineText = m_formula = false;
         m_lockFirst = 1;
@@ -193,18 +202,18 @@ QuickMeasure Scanner::EndCell() {
     Cell cell;
     cell.column = m_column;
     cell.formula = m_formula;
-    if (m_type == "s") {
+    if (m_kind == XlsxValueKind::Shared) {
         std::uint64_t i = 0;
         if (m_hasValue && ParseRowNumber(m_value, i) && i < m_strings.Count()) {
             cell.type = CellType::Text;
             cell.text = m_strings.At(static_cast<std::size_t>(i)).substr(0, 1);
         }
-    } else if (m_type == "inlineStr") {
+    } else if (m_kind == XlsxValueKind::Inline) {
         cell.type = CellType::Text;
         if (m_inlineText) cell.text = "x";
-    } else if (m_type == "b") {
+    } else if (m_kind == XlsxValueKind::Boolean) {
         if (m_hasValue) cell.type = CellType::Boolean;
-    } else if (m_type == "e" || m_type == "str" || m_type == "d") {
+    } else if (m_kind == XlsxValueKind::Error || m_kind == XlsxValueKind::Text) {
         cell.type = CellType::Text;
         if (!m_value.empty()) cell.text = "x";
     } else if (m_hasValue && !m_value.empty()) {
@@ -268,6 +277,7 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
     const bool empty = TrimEmptyTag(tag);
     std::size_t i = 0;
     const std::string_view name = TagName(tag, i);
+    if (!AsciiName(name)) return QuickMeasure::NotPlain;
     m_attrs.clear();
     while (i < tag.size()) {
         while (i < tag.size() && IsSpace(tag[i])) ++i;
@@ -275,6 +285,7 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
         const std::size_t nameStart = i;
         while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i])) ++i;
         const std::string_view attrName = tag.substr(nameStart, i - nameStart);
+        if (!AsciiName(attrName)) return QuickMeasure::NotPlain;
         while (i < tag.size() && tag[i] != '"' && tag[i] != '\'') ++i;
         if (i >= tag.size()) return QuickMeasure::NotPlain;
         const char quote = tag[i];

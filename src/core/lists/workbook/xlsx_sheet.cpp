@@ -56,6 +56,16 @@ bool ParseIndex(std::string_view s, std::uint64_t& v) {
 
 }  // namespace
 
+XlsxValueKind ValueKind(std::string_view t) {
+    if (t.empty() || t == "n") return XlsxValueKind::Number;
+    if (t == "s") return XlsxValueKind::Shared;
+    if (t == "inlineStr") return XlsxValueKind::Inline;
+    if (t == "b") return XlsxValueKind::Boolean;
+    if (t == "e") return XlsxValueKind::Error;
+    if (t == "str" || t == "d") return XlsxValueKind::Text;
+    return XlsxValueKind::Other;
+}
+
 struct XlsxHandlers {
     static void Start(void* data, const char* name, const char** attributes) {
         static_cast<XlsxSheet*>(data)->Start(name, attributes);
@@ -182,7 +192,7 @@ void XlsxSheet::Start(const char* name, const char** attributes) {
         m_cell.cell.column = column;
         m_nextColumn = column + 1;
         const char* type = Attribute(attributes, "", "t");
-        m_type = type ? type : "";
+        m_kind = ValueKind(type ? type : "");
         const char* style = Attribute(attributes, "", "s");
         m_cell.style = style ? style : "";
         m_value.clear();
@@ -192,7 +202,9 @@ void XlsxSheet::Start(const char* name, const char** attributes) {
     }
     if (m_inSheetData && m_depth == 3 && n.local == "row") {
         m_inRow = true;
+        const std::size_t cells = m_row.cells.size();
         m_row = XmlRow();
+        m_row.cells.reserve(cells);  // rows are mostly alike
         m_row.start = m_pump.EventStart();
         m_row.tagEnd = m_pump.EventEnd();
         std::uint64_t index = m_nextRow;
@@ -263,25 +275,25 @@ void XlsxSheet::EndCell() {
         else if (!utf8.empty())
             c.text = "x";
     };
-    if (m_type == "s") {
+    if (m_kind == XlsxValueKind::Shared) {
         std::uint64_t i = 0;
         if (m_hasValue && ParseIndex(m_value, i) && i < m_strings.Count()) {
             c.type = CellType::Text;
             const std::string_view shared = m_strings.At(static_cast<std::size_t>(i));
             c.text = Measuring() ? shared.substr(0, 1) : shared;
         }
-    } else if (m_type == "inlineStr") {
+    } else if (m_kind == XlsxValueKind::Inline) {
         c.type = CellType::Text;
         text(m_inline);
-    } else if (m_type == "b") {
+    } else if (m_kind == XlsxValueKind::Boolean) {
         if (m_hasValue) {
             c.type = CellType::Boolean;
             c.number = (m_value == "1" || m_value == "true") ? 1 : 0;
         }
-    } else if (m_type == "e") {
+    } else if (m_kind == XlsxValueKind::Error) {
         c.type = CellType::Error;
         text(m_value);
-    } else if (m_type == "str" || m_type == "d") {
+    } else if (m_kind == XlsxValueKind::Text) {
         c.type = CellType::Text;
         text(m_value);
     } else if (m_hasValue && !m_value.empty()) {

@@ -35,11 +35,18 @@ class SharedStrings {
     std::vector<std::uint64_t> m_offsets;
 };
 
+// What a cell's t attribute says its value is.
+enum class XlsxValueKind { Number, Shared, Inline, Boolean, Error, Text, Other };
+XlsxValueKind ValueKind(std::string_view t);
+
 class XlsxSheet final : public XmlSheet {
   public:
     // plan: the rewrite the copy is for, null when only reading.
     XlsxSheet(ByteSource& in, const SharedStrings& strings, ByteSink* out = nullptr,
               const RewritePlan* plan = nullptr);
+    // The sheet is read by the scanner for plain markup: for a part the
+    // quick scan of its tags found plain. Before the first row is read.
+    void ReadAsPlainMarkup() { m_pump.UsePlainScanner(); }
 
   private:
     friend struct XlsxHandlers;
@@ -70,7 +77,7 @@ class XlsxSheet final : public XmlSheet {
     std::uint64_t m_nextRow = 0;
     std::uint32_t m_nextColumn = 0;
     XmlCell m_cell;
-    std::string m_type;
+    XlsxValueKind m_kind = XlsxValueKind::Number;
     std::string m_value;
     std::string m_inline;
     bool m_hasValue = false;

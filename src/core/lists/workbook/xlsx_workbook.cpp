@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <optional>
+#include <set>
 
 #include "lists/workbook/xlsx_quick_measure.h"
 #include "lists/workbook/xlsx_sheet.h"
@@ -136,8 +137,10 @@ class XlsxRewrite final : public SheetCursor {
 
 class XlsxReader final : public SheetCursor {
   public:
-    XlsxReader(std::unique_ptr<ByteSource> in, const SharedStrings& strings)
-        : m_in(std::move(in)), m_sheet(*m_in, strings) {}
+    XlsxReader(std::unique_ptr<ByteSource> in, const SharedStrings& strings, bool plain = false)
+        : m_in(std::move(in)), m_sheet(*m_in, strings) {
+        if (plain) m_sheet.ReadAsPlainMarkup();
+    }
     bool ReadRow(std::uint64_t row, std::vector<Cell>& cells, std::uint32_t maxColumns) override {
         return m_sheet.ReadRow(row, cells, maxColumns);
     }
@@ -160,7 +163,10 @@ class XlsxWorkbook final : public Workbook {
     bool Measure(std::size_t sheet, SheetShape& shape, std::string& error) override {
         {
             auto stream = m_package->Stream(m_sheetEntries.at(sheet), false);
-            if (QuickMeasureSheet(*stream, m_strings, shape) == QuickMeasure::Done) return true;
+            if (QuickMeasureSheet(*stream, m_strings, shape) == QuickMeasure::Done) {
+                m_plainSheets.insert(sheet);
+                return true;
+            }
             shape = SheetShape();
         }
         XlsxReader reader(m_package->Stream(m_sheetEntries.at(sheet), false), m_strings);
@@ -171,7 +177,7 @@ class XlsxWorkbook final : public Workbook {
 
     std::unique_ptr<SheetCursor> Read(std::size_t sheet) override {
         return std::make_unique<XlsxReader>(m_package->Stream(m_sheetEntries.at(sheet), false),
-                                            m_strings);
+                                            m_strings, m_plainSheets.count(sheet) > 0);
     }
 
     std::unique_ptr<SheetCursor> Rewrite(std::size_t sheet, const RewritePlan& plan,
@@ -190,6 +196,8 @@ class XlsxWorkbook final : public Workbook {
     std::unique_ptr<ZipPackage> m_package;
     std::vector<SheetInfo> m_sheets;
     std::vector<std::size_t> m_sheetEntries;
+    // Sheets the quick scan found plain: read by the plain markup scanner.
+    std::set<std::size_t> m_plainSheets;
     SharedStrings m_strings;
     std::optional<std::size_t> m_chainEntry;
     std::optional<std::size_t> m_typesEntry;
@@ -315,6 +323,7 @@ XlsxRewrite::XlsxRewrite(const XlsxWorkbook& book, std::size_t sheet, const Rewr
     }
     m_in = book.m_package->Stream(m_entry, false);
     m_sheet = std::make_unique<XlsxSheet>(*m_in, book.m_strings, &m_entrySink, &m_plan);
+    if (book.m_plainSheets.count(sheet)) m_sheet->ReadAsPlainMarkup();
 }
 
 bool XlsxRewrite::CopyEntries(std::size_t from, std::size_t to) {

@@ -3,6 +3,8 @@
 #include <expat.h>
 
 #include <strings.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace zolvane::lists::workbook {
@@ -50,6 +52,31 @@ void XmlPump::Listen(void* owner, const Handlers& handlers) {
     if (handlers.prefix) XML_SetStartNamespaceDeclHandler(m_parser, &XmlPump::Prefix);
 }
 
+void XmlPump::UsePlainScanner() {
+    m_plain = std::make_unique<PlainXmlScanner>();
+}
+
+void XmlPump::Start(const char* name, const char** attributes, std::uint64_t start,
+                    std::uint64_t end) {
+    m_eventStart = start;
+    m_eventEnd = end;
+    if (m_handlers.start) m_handlers.start(m_owner, name, attributes);
+}
+
+void XmlPump::End(const char* name, std::uint64_t start, std::uint64_t end) {
+    m_eventStart = start;
+    m_eventEnd = end;
+    if (m_handlers.end) m_handlers.end(m_owner, name);
+}
+
+void XmlPump::Text(const char* s, int n) {
+    if (m_handlers.text) m_handlers.text(m_owner, s, n);
+}
+
+void XmlPump::Prefix(const char* prefix, const char* uri) {
+    if (m_handlers.prefix) m_handlers.prefix(m_owner, prefix, uri);
+}
+
 void XmlPump::Start(void* pump, const char* name, const char** attributes) {
     auto* p = static_cast<XmlPump*>(pump);
     if (p->m_handlers.start) p->m_handlers.start(p->m_owner, name, attributes);
@@ -89,11 +116,12 @@ bool XmlPump::Step() {
         Fail("the part is not in UTF-8");
         return false;
     }
-    if (m_keep) {
+    if (m_keep || m_plain) {
         Trim();
         m_window.append(m_chunk.data(), static_cast<std::size_t>(got));
     }
     m_size += static_cast<std::uint64_t>(got);
+    if (m_plain) return ScanPlain(last);
     if (XML_Parse(m_parser, m_chunk.data(), static_cast<int>(got), last) != XML_STATUS_OK) {
         if (m_error.empty())
             m_error =
@@ -104,20 +132,36 @@ bool XmlPump::Step() {
     return !Failed();
 }
 
+bool XmlPump::ScanPlain(bool last) {
+    const std::string_view pending =
+        std::string_view(m_window).substr(static_cast<std::size_t>(m_scanned - m_base));
+    m_scanned += m_plain->Scan(pending, m_scanned, last, *this);
+    if (!m_plain->Error().empty() && m_error.empty()) m_error = m_plain->Error();
+    if (Failed()) return false;
+    if (last) m_ended = true;
+    return true;
+}
+
 std::uint64_t XmlPump::EventStart() const {
+    if (m_plain) return m_eventStart;
     const XML_Index i = XML_GetCurrentByteIndex(m_parser);
     return i < 0 ? 0 : static_cast<std::uint64_t>(i);
 }
 
 std::uint64_t XmlPump::EventEnd() const {
+    if (m_plain) return m_eventEnd;
     return EventStart() + static_cast<std::uint64_t>(XML_GetCurrentByteCount(m_parser));
 }
 
+// Drops the bytes no longer needed: those copied out, and with the plain
+// scanner those it has scanned.
 void XmlPump::Trim() {
-    const std::uint64_t dead = m_copied - m_base;
+    std::uint64_t needed = m_keep ? m_copied : m_scanned;
+    if (m_plain) needed = std::min(needed, m_scanned);
+    const std::uint64_t dead = needed - m_base;
     if (dead >= kChunk && dead * 2 >= m_window.size()) {
         m_window.erase(0, static_cast<std::size_t>(dead));
-        m_base = m_copied;
+        m_base = needed;
     }
 }
 
@@ -148,8 +192,12 @@ XmlName SplitName(const char* name) {
 const char* Attribute(const char** attributes, std::string_view ns, std::string_view local) {
     if (ns.empty()) {
         // Attributes without a prefix come without a namespace either.
-        for (const char** a = attributes; *a; a += 2)
-            if (local.compare(a[0]) == 0) return a[1];
+        for (const char** a = attributes; *a; a += 2) {
+            const char* n = a[0];
+            std::size_t i = 0;
+            while (i < local.size() && n[i] == local[i]) ++i;
+            if (i == local.size() && n[i] == '\0') return a[1];
+        }
         return nullptr;
     }
     for (const char** a = attributes; *a; a += 2) {
@@ -160,7 +208,9 @@ const char* Attribute(const char** attributes, std::string_view ns, std::string_
 }
 
 void AppendEscaped(std::string_view s, std::string& out) {
-    if (s.find_first_of("&<>\"") == std::string_view::npos) {
+    bool plain = true;
+    for (char c : s) plain = plain && c != '&' && c != '<' && c != '>' && c != '"';
+    if (plain) {
         out += s;
         return;
     }

@@ -6,20 +6,22 @@
 // bytes in the element's place and skip the original ones.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "lists/workbook/byte_io.h"
+#include "lists/workbook/xml_plain_scan.h"
 
 struct XML_ParserStruct;
 
 namespace zolvane::lists::workbook {
 
-class XmlPump {
+class XmlPump final : private PlainXmlScanner::Events {
   public:
     // keep: hold the bytes for copying through.
     XmlPump(ByteSource& in, bool keep);
-    ~XmlPump();
+    ~XmlPump() override;
     XmlPump(const XmlPump&) = delete;
     XmlPump& operator=(const XmlPump&) = delete;
 
@@ -33,6 +35,9 @@ class XmlPump {
         void (*prefix)(void* owner, const char* prefix, const char* uri) = nullptr;
     };
     void Listen(void* owner, const Handlers& handlers);
+    // Reads the document with the scanner for plain markup instead of
+    // expat (a document already found plain). Before the first Step().
+    void UsePlainScanner();
 
     // Parses the next chunk. False once the document has ended or failed.
     bool Step();
@@ -58,6 +63,13 @@ class XmlPump {
 
   private:
     void Trim();
+    bool ScanPlain(bool last);
+    void Start(const char* name, const char** attributes, std::uint64_t start,
+               std::uint64_t end) override;
+    void End(const char* name, std::uint64_t start, std::uint64_t end) override;
+    void Text(const char* s, int n) override;
+    void Prefix(const char* prefix, const char* uri) override;
+    bool Stopped() const override { return Failed(); }
     static void Start(void* pump, const char* name, const char** attributes);
     static void End(void* pump, const char* name);
     static void Text(void* pump, const char* s, int n);
@@ -75,6 +87,9 @@ class XmlPump {
     std::string m_chunk;
     void* m_owner = nullptr;
     Handlers m_handlers;
+    std::unique_ptr<PlainXmlScanner> m_plain;
+    std::uint64_t m_scanned = 0;  // the plain scanner's position
+    std::uint64_t m_eventStart = 0, m_eventEnd = 0;
 };
 
 // "uri|local" split at the separator; the namespace is empty for names

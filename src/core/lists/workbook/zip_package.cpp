@@ -1,10 +1,14 @@
 #include "lists/workbook/zip_package.h"
 
+#include <isa-l/crc.h>
+#include <isa-l/igzip_lib.h>
 #include <zip.h>
-#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <limits>
+#include <vector>
 
 namespace zolvane::lists::workbook {
 
@@ -16,7 +20,12 @@ constexpr std::uint16_t kUtf8Name = 0x0800;
 // Deflate level for rewritten entries: the worksheet of a large list is most
 // of the package, and the fastest levels keep the save quick at little cost
 // in size.
-constexpr int kDeflateLevel = 1;
+constexpr std::uint32_t kDeflateLevel = 1;
+constexpr std::size_t kDeflateBlock = 1 << 18;
+
+std::uint32_t Crc32(std::uint32_t crc, const char* data, std::size_t size) {
+    return crc32_gzip_refl(crc, reinterpret_cast<const unsigned char*>(data), size);
+}
 
 void DosTime(std::time_t t, std::uint16_t& time, std::uint16_t& date) {
     std::tm tm{};
@@ -50,6 +59,63 @@ class EntryStream final : public ByteSource {
 
   private:
     zip_file_t* m_file;
+};
+
+// A deflated entry, inflated here rather than by libzip from its stored
+// bytes: ISA-L inflates several times as fast, and a large list's worksheet
+// is read more than once. The entry's size and CRC are checked at its end,
+// as libzip would.
+class InflatingStream final : public ByteSource {
+  public:
+    InflatingStream(zip_file_t* stored, const ZipEntry& entry)
+        : m_stored(stored), m_size(entry.size), m_crc(entry.crc), m_input(1 << 16) {
+        isal_inflate_init(&m_state);
+        m_state.crc_flag = ISAL_GZIP_NO_HDR;
+    }
+    std::ptrdiff_t Read(char* buffer, std::size_t n) override {
+        if (m_failed) return -1;
+        if (m_state.block_state == ISAL_BLOCK_FINISH) return 0;
+        m_state.next_out = reinterpret_cast<std::uint8_t*>(buffer);
+        m_state.avail_out = static_cast<std::uint32_t>(
+            std::min<std::size_t>(n, std::numeric_limits<std::uint32_t>::max()));
+        const std::uint32_t wanted = m_state.avail_out;
+        while (m_state.avail_out > 0 && m_state.block_state != ISAL_BLOCK_FINISH)
+            if (!Step()) return Fail();
+        const std::uint32_t produced = wanted - m_state.avail_out;
+        m_total += produced;
+        if (m_state.block_state == ISAL_BLOCK_FINISH && (m_total != m_size || m_state.crc != m_crc))
+            return Fail();
+        return produced;
+    }
+
+  private:
+    // Feeds more stored bytes when they are used up, then inflates (after
+    // the last stored byte, what the inflater still holds); false on damaged
+    // data or data that ends too soon.
+    bool Step() {
+        if (m_state.avail_in == 0) {
+            const std::ptrdiff_t got = m_stored.Read(m_input.data(), m_input.size());
+            if (got < 0) return false;
+            m_state.next_in = reinterpret_cast<std::uint8_t*>(m_input.data());
+            m_state.avail_in = static_cast<std::uint32_t>(got);
+        }
+        const std::uint32_t in = m_state.avail_in, out = m_state.avail_out;
+        if (isal_inflate(&m_state) < 0) return false;
+        return m_state.avail_in != in || m_state.avail_out != out ||
+               m_state.block_state == ISAL_BLOCK_FINISH;
+    }
+    std::ptrdiff_t Fail() {
+        m_failed = true;
+        return -1;
+    }
+
+    EntryStream m_stored;
+    std::uint64_t m_size;
+    std::uint32_t m_crc;
+    std::uint64_t m_total = 0;
+    std::vector<char> m_input;
+    inflate_state m_state;
+    bool m_failed = false;
 };
 
 }  // namespace
@@ -144,21 +210,21 @@ bool ZipPackage::Read(std::size_t index, std::string& out, std::uint64_t limit) 
 }
 
 std::unique_ptr<ByteSource> ZipPackage::Stream(std::size_t index, bool compressed) const {
-    return std::make_unique<EntryStream>(
-        zip_fopen_index(m_zip, index, compressed ? ZIP_FL_COMPRESSED : 0));
+    const bool inflate = !compressed && m_entries.at(index).method == ZIP_CM_DEFLATE;
+    zip_file_t* file = zip_fopen_index(m_zip, index, compressed || inflate ? ZIP_FL_COMPRESSED : 0);
+    if (inflate) return std::make_unique<InflatingStream>(file, m_entries[index]);
+    return std::make_unique<EntryStream>(file);
 }
 
 struct ZipWriter::Deflater {
-    z_stream z{};
-    bool ready = false;
+    isal_zstream z{};
+    std::vector<std::uint8_t> levelBuffer = std::vector<std::uint8_t>(ISAL_DEF_LVL1_DEFAULT);
+    std::string pending;  // written bytes not yet deflated
     std::uint32_t crc = 0;
     std::uint64_t size = 0;
     std::uint64_t compressed = 0;
     bool zip64 = false;
     std::size_t index = 0;
-    ~Deflater() {
-        if (ready) deflateEnd(&z);
-    }
 };
 
 ZipWriter::ZipWriter(ByteSink& sink) : m_sink(sink) {}
@@ -223,10 +289,12 @@ bool ZipWriter::CopyEntry(const ZipPackage& from, std::size_t index) {
 bool ZipWriter::BeginEntry(const ZipEntry& like, std::uint64_t expectedSize) {
     if (m_failed || m_deflater) return false;
     m_deflater = std::make_unique<Deflater>();
-    if (deflateInit2(&m_deflater->z, kDeflateLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return Fail();
-    m_deflater->ready = true;
-    m_deflater->crc = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+    isal_zstream& z = m_deflater->z;
+    isal_deflate_init(&z);
+    z.level = kDeflateLevel;
+    z.level_buf = m_deflater->levelBuffer.data();
+    z.level_buf_size = static_cast<std::uint32_t>(m_deflater->levelBuffer.size());
+    z.gzip_flag = IGZIP_DEFLATE;
     m_deflater->zip64 = expectedSize >= kMax32 / 2;
     Written w{like, m_offset,
               static_cast<std::uint16_t>(kDataDescriptor | (NonAscii(like.name) ? kUtf8Name : 0))};
@@ -239,28 +307,51 @@ bool ZipWriter::BeginEntry(const ZipEntry& like, std::uint64_t expectedSize) {
 }
 
 bool ZipWriter::Deflate(const char* data, std::size_t size, bool finish) {
-    z_stream& z = m_deflater->z;
-    char out[1 << 16];
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    z.avail_in = static_cast<uInt>(size);
+    isal_zstream& z = m_deflater->z;
+    std::uint8_t out[1 << 16];
+    z.next_in = reinterpret_cast<std::uint8_t*>(const_cast<char*>(data));
+    z.avail_in = static_cast<std::uint32_t>(size);
+    z.end_of_stream = finish ? 1 : 0;
     for (;;) {
-        z.next_out = reinterpret_cast<Bytef*>(out);
+        z.next_out = out;
         z.avail_out = sizeof out;
-        const int rc = deflate(&z, finish ? Z_FINISH : Z_NO_FLUSH);
-        if (rc == Z_STREAM_ERROR) return Fail();
+        if (isal_deflate(&z) != COMP_OK) return Fail();
         const std::size_t produced = sizeof out - z.avail_out;
         m_deflater->compressed += produced;
-        if (produced && !Out({out, produced})) return false;
-        if (finish ? rc == Z_STREAM_END : (z.avail_in == 0 && z.avail_out != 0)) return true;
+        if (produced && !Out({reinterpret_cast<const char*>(out), produced})) return false;
+        if (finish ? z.internal_state.state == ZSTATE_END : (z.avail_in == 0 && z.avail_out != 0))
+            return true;
     }
 }
 
 bool ZipWriter::WriteEntry(std::string_view bytes) {
     if (m_failed || !m_deflater) return false;
+    // A rewritten sheet comes a few bytes at a time: they are deflated in
+    // large blocks, which is much faster.
+    std::string& pending = m_deflater->pending;
+    if (pending.size() + bytes.size() < kDeflateBlock) {
+        pending += bytes;
+        return true;
+    }
+    if (!DeflatePending()) return false;
+    if (bytes.size() < kDeflateBlock) {
+        pending += bytes;
+        return true;
+    }
+    return DeflateBytes(bytes);
+}
+
+bool ZipWriter::DeflatePending() {
+    std::string& pending = m_deflater->pending;
+    const bool ok = DeflateBytes(pending);
+    pending.clear();
+    return ok;
+}
+
+bool ZipWriter::DeflateBytes(std::string_view bytes) {
     while (!bytes.empty()) {
         const std::size_t n = std::min<std::size_t>(bytes.size(), 1u << 30);
-        m_deflater->crc = static_cast<std::uint32_t>(crc32(
-            m_deflater->crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(n)));
+        m_deflater->crc = Crc32(m_deflater->crc, bytes.data(), n);
         m_deflater->size += n;
         if (!Deflate(bytes.data(), n, false)) return false;
         bytes.remove_prefix(n);
@@ -269,7 +360,7 @@ bool ZipWriter::WriteEntry(std::string_view bytes) {
 }
 
 bool ZipWriter::EndEntry() {
-    if (m_failed || !m_deflater || !Deflate(nullptr, 0, true)) return false;
+    if (m_failed || !m_deflater || !DeflatePending() || !Deflate(nullptr, 0, true)) return false;
     Deflater& d = *m_deflater;
     if (!d.zip64 && (d.size >= kMax32 || d.compressed >= kMax32)) return Fail();
     ZipEntry& e = m_written[d.index].entry;

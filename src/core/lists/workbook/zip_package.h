@@ -93,6 +93,8 @@ class ZipWriter {
         return false;
     }
     bool Deflate(const char* data, std::size_t size, bool finish);
+    bool DeflateBytes(std::string_view bytes);
+    bool DeflatePending();
     void LocalHeader(std::string& out, const ZipEntry& e, std::uint16_t flags, bool zip64Sizes);
 
     ByteSink& m_sink;

@@ -6,11 +6,13 @@
 
 #include <gsf/gsf.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "lists/workbook/cell.h"
 #include "lists/workbook/open_workbook.h"
 #include "lists/workbook/xlsx_sheet.h"
+#include "lists/workbook/xml_pump.h"
 #include "lists/workbook/zip_package.h"
 #include "support/temp_dir.h"
 #include "support/workbook_tools.h"
@@ -184,6 +186,143 @@ TEST(Xlsx, WrittenCellsFitTheSheetsOwnMarkup) {
                               {{"Sheet1", 2, 2}, "new row"},
                               {{"Sheet1", 4, 0}, "7"},
                               {{"Sheet1", 4, 2}, "five"}}));
+}
+
+// Entries written are read back whole; an entry whose bytes or CRC were
+// damaged after it was written is never read as good.
+TEST(Zip, DeflatedEntriesReadBackAndDamageIsCaught) {
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "<row r=\"" + std::to_string(i) + "\"/>";
+    StringSink sink;
+    {
+        ZipWriter zip(sink);
+        ZipEntry e;
+        e.name = "xl/worksheets/sheet1.xml";
+        ASSERT_TRUE(zip.BeginEntry(e, text.size()));
+        ASSERT_TRUE(zip.WriteEntry(text.substr(0, 1000)));
+        ASSERT_TRUE(zip.WriteEntry(text.substr(1000)));
+        ASSERT_TRUE(zip.EndEntry());
+        ASSERT_TRUE(zip.Finish());
+    }
+    const std::string package = sink.Bytes();
+    const std::size_t directory = package.rfind("PK\x01\x02");
+    ASSERT_NE(directory, std::string::npos);
+    struct Damage {
+        const char* what;
+        std::size_t at;
+    };
+    for (const Damage& d : {Damage{"nothing", 0}, Damage{"crc", directory + 16},
+                            Damage{"data", package.size() / 3}}) {
+        std::string bytes = package;
+        if (d.at) bytes[d.at] = static_cast<char>(bytes[d.at] ^ 0x5A);
+        auto opened = ZipPackage::OpenBytes(bytes);
+        ASSERT_TRUE(opened) << d.what;
+        std::string out;
+        const bool read = opened->Read(0, out, 64u << 20);
+        EXPECT_EQ(read, d.at == 0) << d.what;
+        if (read) {
+            EXPECT_EQ(out, text);
+        }
+    }
+}
+
+// What a document gives its handlers, as text: each element with its
+// attributes and where it lies, the text between them joined up.
+std::string Transcript(const std::string& xml, bool plain, std::size_t trickle) {
+    struct Trickle final : ByteSource {
+        std::string_view rest;
+        std::size_t step;
+        std::ptrdiff_t Read(char* buffer, std::size_t n) override {
+            const std::size_t k = std::min({n, step, rest.size()});
+            std::copy_n(rest.data(), k, buffer);
+            rest.remove_prefix(k);
+            return static_cast<std::ptrdiff_t>(k);
+        }
+    } in;
+    in.rest = xml;
+    in.step = trickle;
+    XmlPump pump(in, false);
+    struct Log {
+        XmlPump* pump;
+        std::string out, text;
+        void Flush() {
+            if (!text.empty()) out += "T[" + text + "] ";
+            text.clear();
+        }
+    } log{&pump, {}, {}};
+    XmlPump::Handlers h;
+    h.start = [](void* d, const char* name, const char** a) {
+        Log& l = *static_cast<Log*>(d);
+        l.Flush();
+        l.out += "S" + std::string(name);
+        for (; *a; a += 2) l.out += std::string(" ") + a[0] + "=" + a[1];
+        l.out += " @" + std::to_string(l.pump->EventStart()) + "-" +
+                 std::to_string(l.pump->EventEnd()) + " ";
+    };
+    h.end = [](void* d, const char* name) {
+        Log& l = *static_cast<Log*>(d);
+        l.Flush();
+        l.out += "E" + std::string(name) + " @" + std::to_string(l.pump->EventStart()) + "-" +
+                 std::to_string(l.pump->EventEnd()) + " ";
+    };
+    h.text = [](void* d, const char* t, int n) {
+        static_cast<Log*>(d)->text.append(t, static_cast<std::size_t>(n));
+    };
+    h.prefix = [](void* d, const char* prefix, const char* uri) {
+        static_cast<Log*>(d)->out += std::string("P") + (prefix ? prefix : "") + "=" + uri + " ";
+    };
+    pump.Listen(&log, h);
+    if (plain) pump.UsePlainScanner();
+    while (pump.Step()) {
+    }
+    log.Flush();
+    return pump.Failed() ? "failed" : log.out;
+}
+
+// The scanner for plain markup gives the handlers what expat gives them,
+// however the bytes arrive, and refuses what expat refuses.
+TEST(PlainMarkup, ReadsAsExpatDoes) {
+    const std::string root = std::string("<worksheet xmlns=\"") + kMain +
+                             "\" xmlns:r=\"urn:r\" xmlns:x=\"" + kMain + "\" r:id=\"7\">";
+    const std::vector<std::string> documents = {
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n" + root +
+            "<sheetData><row r=\"1\"/><row r='2' spans=\"1:2\"><c r=\"A2\" t=\"s\"><v>0</v>"
+            "</c><c r=\"B2\" t=\"inlineStr\"><is><t xml:space=\"preserve\">a &amp; b&#x20AC;"
+            "\r\nc&#65;&lt;&gt;&quot;&apos;</t></is></c></row></sheetData><x:cols >"
+            "<r:q a=\">\"/></x:cols></worksheet>\n",
+        root + "<v>caf\xC3\xA9 \xE6\x9D\xB1 \xF0\x9F\x93\xAE</v></worksheet>",
+        "<a><b c=\"1\" d=\"2\">t</b ></a>",
+        // Refused by both.
+        root + "<a></b></worksheet>",
+        root + "<a x=\"1\" x=\"2\"/></worksheet>",
+        root + "<q:a/></worksheet>",
+        root + "</worksheet><b/>",
+        root + "<a>&nbsp;</a></worksheet>",
+        root + "<a>\x01</a></worksheet>",
+        root + "<a>\xC3</a></worksheet>",
+        root + "<a>&#0;</a></worksheet>",
+        root + "<a b=\"<\"/></worksheet>",
+        root + "<a>text",
+        "text<a/>",
+    };
+    for (const std::string& xml : documents) {
+        const std::string expected = Transcript(xml, false, 1 << 16);
+        for (std::size_t trickle : {std::size_t(1), std::size_t(3), std::size_t(1) << 16})
+            EXPECT_EQ(Transcript(xml, true, trickle), expected)
+                << xml << " in steps of " << trickle;
+    }
+}
+
+// What expat reads but the plain scanner leaves to it: markup the quick scan
+// of the tags never calls plain. Met in a sheet that was measured plain, it
+// means the part changed, and the read fails.
+TEST(PlainMarkup, RefusesWhatIsNotPlain) {
+    for (const std::string xml :
+         {"<a><!-- note --></a>", "<a><![CDATA[x]]></a>", "<a><?pi x?></a>", "<a b=\"1&amp;2\"/>",
+          "<a b=\"x\ty\"/>", "<a><b xmlns=\"urn:b\"/></a>"}) {
+        EXPECT_NE(Transcript(xml, false, 1 << 16), "failed") << xml;
+        EXPECT_EQ(Transcript(xml, true, 1 << 16), "failed") << xml;
+    }
 }
 
 // What cannot be copied byte for byte in UTF-8 (or safely parsed) is read
