@@ -95,19 +95,12 @@ bool ContinuedData::ReadPlainString8(std::string& text) {
 }
 
 bool ContinuedData::ReadBytes(std::size_t n, std::string* out) {
-    while (n > 0) {
-        if (m_piece >= m_pieces.size()) return false;
-        const std::string_view piece = m_pieces[m_piece].bytes;
-        if (m_at >= piece.size()) {
-            if (!NextPiece()) return false;
-            continue;
-        }
-        const std::size_t k = std::min(n, piece.size() - m_at);
-        if (out) out->append(piece.substr(m_at, k));
-        m_at += k;
-        n -= k;
-    }
-    return true;
+    if (!out) return Skip(n);
+    const std::size_t at = out->size();
+    out->resize(at + n);
+    if (ReadBytes(n, reinterpret_cast<unsigned char*>(out->data() + at))) return true;
+    out->resize(at);
+    return false;
 }
 
 bool ContinuedData::ReadBytes(std::size_t n, unsigned char* out) {
