@@ -125,11 +125,11 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
     for (std::size_t i = 0; i < m_bound.size(); ++i) {
         if (m_bound[i].kind != 0) continue;
         const auto start = starts.find(m_bound[i].bof);
-        if (start != starts.end()) m_bound[i].dbcell = start->second;
         if (start == starts.end()) {
             error = "a sheet starts where no record does";
             return BiffProblem::Damaged;
         }
+        m_bound[i].dbcell = start->second;
         m_sheets.push_back(m_bound[i].info);
         m_sheetBound.push_back(i);
     }
