@@ -225,8 +225,22 @@ class BiffSheetWriter {
     void KeepRow(const BiffRecord& r);
     void KeepCell(const BiffRecord& r);
     void KeepAttached(const BiffRecord& r);
-    std::uint64_t NextRow() const;
-    bool FlushBefore(std::uint64_t group);
+    // The lowest row that has a ROW record, a cell or a put waiting.
+    std::uint64_t NextRow() const {
+        std::uint64_t next = ~std::uint64_t(0);
+        if (!m_rowQueue.empty()) next = m_rowQueue.top().row;
+        if (!m_cells.empty()) next = std::min<std::uint64_t>(next, m_cellMinRow);
+        if (m_nextPut < m_puts.size()) next = std::min<std::uint64_t>(next, m_puts[m_nextPut].row);
+        return next;
+    }
+    // Writes the blocks before `group`.
+    bool FlushBefore(std::uint64_t group) {
+        const std::uint64_t next = NextRow();
+        if (next == ~std::uint64_t(0) || next / 32 >= group) return !m_out->Failed();
+        return FlushBlocks(group);
+    }
+    bool FlushBlocks(std::uint64_t group);
+    void DropFlushedRows();
     bool FlushGroup(std::uint64_t group);
     std::size_t TakeBlockCells(std::uint64_t end);
     void AddRow(std::uint32_t row, std::string_view rowData, std::size_t cell, std::size_t cellEnd,
@@ -255,6 +269,7 @@ class BiffSheetWriter {
     // What waits for its block: ROW records (by row) and cell records.
     std::priority_queue<PendingRow, std::vector<PendingRow>, std::greater<>> m_rowQueue;
     std::uint64_t m_rowsKept = 0;
+    std::size_t m_rowLive = 0;  // bytes of m_rowBytes still waiting
     std::string m_rowBytes;
     std::vector<PendingCell> m_cells;
     std::string m_cellBytes;
@@ -361,6 +376,7 @@ void BiffSheetWriter::CopyRecord(const BiffRecord& r, const Layout* dry, std::ui
 void BiffSheetWriter::KeepRow(const BiffRecord& r) {
     m_rowQueue.push({Get16(r.Bytes()), m_rowsKept++, m_rowBytes.size(), r.data.size()});
     m_rowBytes += r.data;
+    m_rowLive += r.data.size();
 }
 
 void BiffSheetWriter::KeepCell(const BiffRecord& r) {
@@ -386,16 +402,7 @@ void BiffSheetWriter::KeepAttached(const BiffRecord& r) {
     last.anchors = last.anchors || (r.type != biff::kString && r.type != biff::kContinue);
 }
 
-// The lowest row that has a ROW record, a cell or a put waiting.
-std::uint64_t BiffSheetWriter::NextRow() const {
-    std::uint64_t next = ~std::uint64_t(0);
-    if (!m_rowQueue.empty()) next = m_rowQueue.top().row;
-    if (!m_cells.empty()) next = std::min<std::uint64_t>(next, m_cellMinRow);
-    if (m_nextPut < m_puts.size()) next = std::min<std::uint64_t>(next, m_puts[m_nextPut].row);
-    return next;
-}
-
-bool BiffSheetWriter::FlushBefore(std::uint64_t group) {
+bool BiffSheetWriter::FlushBlocks(std::uint64_t group) {
     for (;;) {
         const std::uint64_t next = NextRow();
         if (next == ~std::uint64_t(0) || next / 32 >= group) return !m_out->Failed();
@@ -429,9 +436,11 @@ bool BiffSheetWriter::FlushGroup(std::uint64_t group) {
         if (m_nextPut < m_puts.size()) row = std::min<std::uint64_t>(row, m_puts[m_nextPut].row);
         if (row >= end) break;
         std::string_view rowData;
-        for (; !m_rowQueue.empty() && m_rowQueue.top().row == row; m_rowQueue.pop())
-            rowData =
-                std::string_view(m_rowBytes).substr(m_rowQueue.top().at, m_rowQueue.top().size);
+        for (; !m_rowQueue.empty() && m_rowQueue.top().row == row; m_rowQueue.pop()) {
+            const PendingRow& pending = m_rowQueue.top();
+            rowData = std::string_view(m_rowBytes).substr(pending.at, pending.size);
+            m_rowLive -= pending.size;
+        }
         std::size_t cellEnd = cell;
         while (cellEnd < cells && m_cells[cellEnd].row == row) ++cellEnd;
         const std::size_t from = m_nextPut;
@@ -451,8 +460,24 @@ bool BiffSheetWriter::FlushGroup(std::uint64_t group) {
         m_cellMinRow = std::min(m_cellMinRow, c.row);
         m_cellMaxRow = std::max(m_cellMaxRow, c.row);
     }
-    if (m_rowQueue.empty()) m_rowBytes.clear();
+    DropFlushedRows();
     return ok;
+}
+
+// The data of ROW records written goes from the store once it is most of
+// it; those of the next block, read before this one was written, are kept.
+void BiffSheetWriter::DropFlushedRows() {
+    if (m_rowQueue.empty()) m_rowBytes.clear();
+    if (m_rowBytes.size() <= 2 * m_rowLive + (1 << 16)) return;
+    std::vector<PendingRow> rows;
+    for (; !m_rowQueue.empty(); m_rowQueue.pop()) rows.push_back(m_rowQueue.top());
+    std::string kept;
+    for (PendingRow& row : rows) {
+        kept.append(m_rowBytes, row.at, row.size);
+        row.at = kept.size() - row.size;
+        m_rowQueue.push(row);
+    }
+    m_rowBytes.swap(kept);
 }
 
 // The row's ROW record, as it was or new, spanning the row's cells.
