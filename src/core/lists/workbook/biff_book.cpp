@@ -1,6 +1,6 @@
 #include "lists/workbook/biff_book.h"
 
-#include <set>
+#include <map>
 
 namespace zolvane::lists::workbook {
 
@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint16_t kWorksheetBof = 0x0010;
 
 // Reads the record after `record` when it is a CONTINUE, as many as follow.
-void ReadContinues(BiffReader& reader, std::vector<BiffRecord>& into) {
+void ReadContinues(BiffReader& reader, std::vector<KeptRecord>& into) {
     for (;;) {
         const std::uint64_t at = reader.Pos();
         BiffRecord next;
@@ -18,14 +18,14 @@ void ReadContinues(BiffReader& reader, std::vector<BiffRecord>& into) {
             reader.Seek(at);
             return;
         }
-        into.push_back(std::move(next));
+        into.emplace_back(next);
     }
 }
 
 // The text of a STRING record (a formula's cached text) with its CONTINUEs.
-bool StringRecordText(const std::vector<BiffRecord>& pieces, int version, std::string& text) {
+bool StringRecordText(const std::vector<KeptRecord>& pieces, int version, std::string& text) {
     ContinuedData data;
-    for (const BiffRecord& r : pieces) data.Add(r.data, r.pos + 4);
+    for (const KeptRecord& r : pieces) data.Add(r.data, r.pos + 4);
     std::string header;
     if (!data.ReadBytes(2, &header)) return false;
     const std::size_t count = Get16(reinterpret_cast<const unsigned char*>(header.data()));
@@ -86,7 +86,7 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
                 break;
             }
             case biff::kSst: {
-                std::vector<BiffRecord> pieces{r};
+                std::vector<KeptRecord> pieces{r};
                 ReadContinues(reader, pieces);
                 m_hasSst = true;
                 m_sstStart = r.pos;
@@ -113,18 +113,23 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
     if (!ended) return BiffProblem::Damaged;
     // A copy walks the stream record by record: every worksheet must start
     // where a record does.
-    std::set<std::uint64_t> starts;
+    // Whether each has INDEX or DBCELL records decides whether its copy has.
+    std::map<std::uint64_t, bool> starts;
+    bool* dbcell = nullptr;
     int depth = 0;
     while (reader.Next(r)) {
-        if (r.type == biff::kBof && depth++ == 0) starts.insert(r.pos);
+        if (r.type == biff::kBof && depth++ == 0) dbcell = &starts[r.pos];
         if (r.type == biff::kEof && depth > 0) --depth;
+        if (depth == 1 && (r.type == biff::kIndex || r.type == biff::kDbCell)) *dbcell = true;
     }
     for (std::size_t i = 0; i < m_bound.size(); ++i) {
         if (m_bound[i].kind != 0) continue;
-        if (!starts.count(m_bound[i].bof)) {
+        const auto start = starts.find(m_bound[i].bof);
+        if (start == starts.end()) {
             error = "a sheet starts where no record does";
             return BiffProblem::Damaged;
         }
+        m_bound[i].dbcell = start->second;
         m_sheets.push_back(m_bound[i].info);
         m_sheetBound.push_back(i);
     }
@@ -132,44 +137,49 @@ BiffProblem BiffBook::Load(RandomSource& stream, std::string& error) {
     return BiffProblem::None;
 }
 
-bool BiffBook::LoadStrings(const std::vector<BiffRecord>& records) {
+bool BiffBook::LoadStrings(const std::vector<KeptRecord>& records) {
     ContinuedData data;
-    for (const BiffRecord& r : records) {
+    std::uint64_t bytes = 0;
+    for (const KeptRecord& r : records) {
         data.Add(r.data, r.pos + 4);
         m_sstPieces.push_back(r.pos);
+        bytes += r.data.size();
     }
-    std::string header;
-    if (!data.ReadBytes(8, &header)) return false;
-    const auto* h = reinterpret_cast<const unsigned char*>(header.data());
+    unsigned char h[8];
+    if (!data.ReadBytes(8, h)) return false;
     m_sstTotal = Get32(h);
     const std::uint32_t unique = Get32(h + 4);
-    std::string text;
+    const auto expected = static_cast<std::size_t>(std::min<std::uint64_t>(unique, bytes / 3));
+    m_stringPos.reserve(expected);
+    m_strings.Reserve(expected, static_cast<std::size_t>(bytes));
     for (std::uint32_t i = 0; i < unique; ++i) {
         data.Settle();
         if (data.AtEnd()) break;  // fewer strings than the header says
         m_stringPos.push_back(static_cast<std::uint32_t>(data.StreamPos()));
-        std::string fixed;
-        if (!data.ReadBytes(3, &fixed)) return false;
-        const auto* f = reinterpret_cast<const unsigned char*>(fixed.data());
+        if (data.ReadPlainString8(m_strings.Text())) {
+            m_strings.End();
+            continue;
+        }
+        unsigned char f[3];
+        if (!data.ReadBytes(3, f)) return false;
         const std::size_t count = Get16(f);
         const unsigned char flags = f[2];
         // A string whose header is cut short is damage: strings added after
         // it would be read as its formatting.
-        std::string extra;
+        unsigned char extra[4];
         std::uint64_t runs = 0, ext = 0;
         if (flags & 0x08) {
-            if (!data.ReadBytes(2, &extra)) return false;
-            runs = Get16(reinterpret_cast<const unsigned char*>(extra.data()));
+            if (!data.ReadBytes(2, extra)) return false;
+            runs = Get16(extra);
         }
-        extra.clear();
         if (flags & 0x04) {
-            if (!data.ReadBytes(4, &extra)) return false;
-            ext = Get32(reinterpret_cast<const unsigned char*>(extra.data()));
+            if (!data.ReadBytes(4, extra)) return false;
+            ext = Get32(extra);
         }
-        text.clear();
-        if (!data.ReadString8(count, flags & 1, text, nullptr) || !data.Skip(runs * 4 + ext))
+        if (!data.ReadString8(count, flags & 1, m_strings.Text(), nullptr) ||
+            !data.Skip(runs * 4 + ext))
             return false;
-        m_strings.Add(text);
+        m_strings.End();
     }
     m_sstUsedEnd = data.StreamPos();
     return true;
@@ -186,6 +196,13 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
     std::uint32_t lastRow = 0;
     std::uint32_t lastFirst = 0, lastLast = 0;
     CellRecord cells;
+    // The shape grows with the last row and column holding such a text;
+    // one cell standing at both stands for them all.
+    Cell text;
+    text.type = CellType::Text;
+    text.text = "x";
+    std::uint32_t textRow = 0;
+    bool anyText = false;
     CellTableWalk table;
     while (depth > 0 && reader.Next(r)) {
         if (r.type == biff::kBof) ++depth;
@@ -202,6 +219,23 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
         if (part == CellTableWalk::Part::Cell) {
             lastRow = Get16(r.Bytes());
             lastFirst = lastLast = Get16(r.Bytes() + 2);
+        }
+        if (part == CellTableWalk::Part::Cell && r.type == biff::kLabelSst && m_version == 8 &&
+            r.data.size() >= 10) {
+            // Most cells are shared strings; where the last ones holding a
+            // text stand is all the shape needs.
+            const std::uint32_t string = Get32(r.Bytes() + 6);
+            if (lastFirst >= kMaxSheetColumns) return false;
+            if (string >= m_strings.Count()) {
+                error = "a cell refers to a shared string that is missing";
+                return false;
+            }
+            if (!m_strings.At(string).empty()) {
+                text.column = std::max(text.column, lastFirst);
+                textRow = std::max(textRow, lastRow);
+                anyText = true;
+            }
+            continue;
         }
         if (DecodeCellRecord(r, m_version, &m_strings, cells)) {
             if (cells.lastColumn >= kMaxSheetColumns) return false;
@@ -224,6 +258,7 @@ bool BiffBook::Measure(std::size_t sheet, SheetShape& shape, std::string& error)
         }
     }
     if (depth > 0) return false;
+    if (anyText) shape.Add(text, textRow);
     error.clear();
     return true;
 }
@@ -236,14 +271,30 @@ class BiffRows final : public SheetCursor {
         m_ended = !m_reader.Next(bof) || bof.type != biff::kBof;
     }
 
+    // The cells trade places with those of the row before, so that every
+    // text keeps its room.
     bool ReadRow(std::uint64_t row, std::vector<Cell>& cells, std::uint32_t maxColumns) override {
-        cells.clear();
+        std::size_t n = 0;
         for (;;) {
-            if (!m_haveNext && (m_ended || !Advance())) return true;
-            if (m_next.row > row) return true;
+            if ((!m_haveNext && (m_ended || !Advance())) || m_next.row > row) {
+                cells.resize(n);
+                return true;
+            }
             if (m_next.row == row)
-                for (Cell& c : m_next.cells)
-                    if (c.column < maxColumns) cells.push_back(std::move(c));
+                for (Cell& c : m_next.cells) {
+                    if (c.column >= maxColumns) continue;
+                    if (n < cells.size()) {
+                        Cell& to = cells[n];
+                        to.column = c.column;
+                        to.type = c.type;
+                        to.formula = c.formula;
+                        to.number = c.number;
+                        to.text.swap(c.text);
+                    } else {
+                        cells.push_back(c);
+                    }
+                    ++n;
+                }
             m_haveNext = false;
         }
     }
@@ -279,7 +330,7 @@ class BiffRows final : public SheetCursor {
                 m_reader.Seek(at);
                 return;
             }
-            std::vector<BiffRecord> pieces{r};
+            std::vector<KeptRecord> pieces{r};
             ReadContinues(m_reader, pieces);
             std::string text;
             if (StringRecordText(pieces, m_book.m_version, text) && !m_next.cells.empty())

@@ -26,6 +26,7 @@ struct BoundSheet {
     std::uint64_t recordPos = 0;  // of its BOUNDSHEET record
     std::uint32_t bof = 0;        // where its substream starts
     std::uint8_t kind = 0;        // 0 worksheet, 1 macro sheet, 2 chart, 6 module
+    bool dbcell = false;          // its substream has INDEX or DBCELL records
     SheetInfo info;
 };
 
@@ -47,11 +48,14 @@ class BiffBook {
     // A copy of the stream with the cells put (sorted by row, then column).
     bool Write(std::size_t sheet, const std::vector<BiffPut>& puts, ByteSink& out,
                std::string& error);
+    // Up to this size the sheet's copy is held in memory while the
+    // workbook's globals are written; a larger one is made twice.
+    void SetCopyInMemory(std::size_t bytes) { m_copyInMemory = bytes; }
 
   private:
     friend class BiffSheetWriter;
     friend class BiffRows;
-    bool LoadStrings(const std::vector<BiffRecord>& records);
+    bool LoadStrings(const std::vector<KeptRecord>& records);
     std::uint32_t SheetStart(std::size_t sheet) const { return m_bound[m_sheetBound[sheet]].bof; }
 
     RandomSource* m_stream = nullptr;
@@ -62,7 +66,7 @@ class BiffBook {
     std::vector<SheetInfo> m_sheets;
     std::vector<std::size_t> m_sheetBound;
     // The shared string table (BIFF8).
-    SharedStrings m_strings;
+    BiffStrings m_strings;
     bool m_hasSst = false;
     std::uint64_t m_sstStart = 0;    // its SST record
     std::uint64_t m_sstEnd = 0;      // after its last CONTINUE record
@@ -73,6 +77,7 @@ class BiffBook {
     bool m_hasExtSst = false;
     std::uint64_t m_extStart = 0;
     std::uint64_t m_extEnd = 0;
+    std::size_t m_copyInMemory = std::size_t(32) << 20;
 };
 
 // The Excel version of a stream that begins with an older BOF record (BIFF2

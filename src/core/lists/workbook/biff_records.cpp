@@ -7,8 +7,28 @@
 namespace zolvane::lists::workbook {
 
 namespace {
+
 constexpr std::size_t kBlock = 1 << 16;
+
+// Compressed characters: each byte is one from U+0000 to U+00FF.
+void AppendLatin1AsUtf8(const unsigned char* p, std::size_t n, std::string& out) {
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t ascii = i;
+        for (std::uint64_t w; ascii + 8 <= n; ascii += 8) {
+            std::memcpy(&w, p + ascii, sizeof w);
+            if (w & 0x8080808080808080ull) break;
+        }
+        while (ascii < n && p[ascii] < 0x80) ++ascii;
+        out.append(reinterpret_cast<const char*>(p + i), ascii - i);
+        for (i = ascii; i < n && p[i] >= 0x80; ++i) {
+            out.push_back(static_cast<char>(0xC0 | (p[i] >> 6)));
+            out.push_back(static_cast<char>(0x80 | (p[i] & 0x3F)));
+        }
+    }
 }
+
+}  // namespace
 
 bool BiffReader::Fill(std::uint64_t pos, std::size_t n) {
     if (pos >= m_bufferPos && pos + n <= m_bufferPos + m_buffer.size()) return true;
@@ -25,17 +45,12 @@ bool BiffReader::Fill(std::uint64_t pos, std::size_t n) {
     return true;
 }
 
-bool BiffReader::Next(BiffRecord& record) {
+// A record that runs past the buffer: the buffer is filled from its header.
+bool BiffReader::NextFilled(BiffRecord& record) {
     if (!Fill(m_pos, 4)) return false;
     const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + (m_pos - m_bufferPos));
-    const std::uint16_t type = Get16(h);
-    const std::uint16_t length = Get16(h + 2);
-    if (!Fill(m_pos + 4, length)) return false;
-    record.type = type;
-    record.pos = m_pos;
-    record.data.assign(m_buffer.data() + (m_pos + 4 - m_bufferPos), length);
-    m_pos += 4 + length;
-    return true;
+    if (!Fill(m_pos, 4 + std::size_t(Get16(h + 2)))) return false;
+    return Next(record);
 }
 
 void ContinuedData::Add(std::string_view piece, std::uint64_t piecePos) {
@@ -69,7 +84,26 @@ std::uint64_t ContinuedData::PieceHeaderPos() const {
     return m_piece < m_pieces.size() ? m_pieces[m_piece].pos - 4 : 0;
 }
 
+bool ContinuedData::ReadPlainString8(std::string& text) {
+    if (m_piece >= m_pieces.size()) return false;
+    const std::string_view rest = m_pieces[m_piece].bytes.substr(m_at);
+    const auto* p = reinterpret_cast<const unsigned char*>(rest.data());
+    if (rest.size() < 3 || (p[2] & 0x0D) != 0 || rest.size() - 3 < Get16(p)) return false;
+    AppendLatin1AsUtf8(p + 3, Get16(p), text);
+    m_at += 3 + Get16(p);
+    return true;
+}
+
 bool ContinuedData::ReadBytes(std::size_t n, std::string* out) {
+    if (!out) return Skip(n);
+    const std::size_t at = out->size();
+    out->resize(at + n);
+    if (ReadBytes(n, reinterpret_cast<unsigned char*>(out->data() + at))) return true;
+    out->resize(at);
+    return false;
+}
+
+bool ContinuedData::ReadBytes(std::size_t n, unsigned char* out) {
     while (n > 0) {
         if (m_piece >= m_pieces.size()) return false;
         const std::string_view piece = m_pieces[m_piece].bytes;
@@ -78,7 +112,8 @@ bool ContinuedData::ReadBytes(std::size_t n, std::string* out) {
             continue;
         }
         const std::size_t k = std::min(n, piece.size() - m_at);
-        if (out) out->append(piece.substr(m_at, k));
+        piece.copy(reinterpret_cast<char*>(out), k, m_at);
+        out += k;
         m_at += k;
         n -= k;
     }
@@ -109,15 +144,10 @@ bool ContinuedData::ReadString8(std::size_t count, bool highByte, std::string& t
         const std::size_t fit = std::min(count, (piece.size() - m_at) / width);
         const auto* p = reinterpret_cast<const unsigned char*>(piece.data() + m_at);
         const std::size_t before = text.size();
-        if (highByte) {
+        if (highByte)
             AppendUtf16AsUtf8(p, fit, text);
-        } else {
-            // Compressed: each byte is a character from U+0000 to U+00FF.
-            for (std::size_t i = 0; i < fit; ++i) {
-                const unsigned char u16[2] = {p[i], 0};
-                AppendUtf16AsUtf8(u16, 1, text);
-            }
-        }
+        else
+            AppendLatin1AsUtf8(p, fit, text);
         if (utf8) utf8->append(text, before);
         m_at += fit * width;
         count -= fit;
@@ -243,17 +273,71 @@ CellTableWalk::Part CellTableWalk::Classify(const BiffRecord& r) {
     return Part::Other;
 }
 
-bool DecodeCellRecord(const BiffRecord& r, int version, const SharedStrings* strings,
-                      CellRecord& out) {
+namespace {
+
+// The k-th cell of a decoded record, the room of its text kept from before.
+Cell& CellAt(CellRecord& out, std::size_t k, std::uint32_t column) {
+    if (out.cells.size() <= k) out.cells.resize(k + 1);
+    Cell& c = out.cells[k];
+    c.column = column;
+    c.type = CellType::Empty;
+    c.formula = false;
+    c.number = 0;
+    c.text.clear();
+    return c;
+}
+
+bool DecodeFormula(const unsigned char* p, CellRecord& out, Cell& cell) {
+    cell.formula = true;
+    if (Get16(p + 12) != 0xFFFF) {
+        cell.type = CellType::Number;
+        std::memcpy(&cell.number, p + 6, sizeof cell.number);
+        return true;
+    }
+    switch (p[6]) {
+        case 0:
+            out.stringResult = true;
+            cell.type = CellType::Text;
+            break;
+        case 1:
+            cell.type = CellType::Boolean;
+            cell.number = p[8] ? 1 : 0;
+            break;
+        case 2:
+            cell.type = CellType::Error;
+            cell.text = ErrorText(p[8]);
+            break;
+        default:
+            cell.type = CellType::Text;
+    }
+    return true;
+}
+
+// A MULRK or MULBLANK run.
+bool DecodeRun(const BiffRecord& r, CellRecord& out) {
     const std::size_t size = r.data.size();
     const unsigned char* p = r.Bytes();
-    if (!IsCellRecord(r.type) || size < 6) return false;
-    out.row = Get16(p);
-    out.firstColumn = out.lastColumn = Get16(p + 2);
-    out.stringResult = false;
-    out.cells.clear();
-    Cell cell;
-    cell.column = out.firstColumn;
+    const std::size_t each = r.type == biff::kMulRk ? 6 : 2;
+    if (size < 6 + each) return false;
+    const std::size_t n = (size - 6) / each;
+    out.lastColumn = out.firstColumn + static_cast<std::uint32_t>(n) - 1;
+    if (r.type != biff::kMulRk) {
+        out.cells.clear();
+        return true;
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        Cell& c = CellAt(out, k, out.firstColumn + static_cast<std::uint32_t>(k));
+        c.type = CellType::Number;
+        c.number = RkNumber(Get32(p + 4 + k * 6 + 2));
+    }
+    out.cells.resize(n);
+    return true;
+}
+
+bool DecodeOneCell(const BiffRecord& r, int version, const BiffStrings* strings, CellRecord& out) {
+    const std::size_t size = r.data.size();
+    const unsigned char* p = r.Bytes();
+    Cell& cell = CellAt(out, 0, out.firstColumn);
     switch (r.type) {
         case biff::kLabelSst: {
             if (size < 10) return false;
@@ -293,50 +377,43 @@ bool DecodeCellRecord(const BiffRecord& r, int version, const SharedStrings* str
             break;
         case biff::kFormula:
             if (size < 20) return false;
-            cell.formula = true;
-            if (Get16(p + 12) == 0xFFFF) {
-                switch (p[6]) {
-                    case 0:
-                        out.stringResult = true;
-                        cell.type = CellType::Text;
-                        break;
-                    case 1:
-                        cell.type = CellType::Boolean;
-                        cell.number = p[8] ? 1 : 0;
-                        break;
-                    case 2:
-                        cell.type = CellType::Error;
-                        cell.text = ErrorText(p[8]);
-                        break;
-                    default:
-                        cell.type = CellType::Text;
-                }
-            } else {
-                cell.type = CellType::Number;
-                std::memcpy(&cell.number, p + 6, sizeof cell.number);
-            }
+            DecodeFormula(p, out, cell);
             break;
-        case biff::kMulRk:
-        case biff::kMulBlank: {
-            const std::size_t each = r.type == biff::kMulRk ? 6 : 2;
-            if (size < 6 + each) return false;
-            const std::size_t n = (size - 6) / each;
-            out.lastColumn = out.firstColumn + static_cast<std::uint32_t>(n) - 1;
-            if (r.type == biff::kMulRk)
-                for (std::size_t k = 0; k < n; ++k) {
-                    Cell c;
-                    c.column = out.firstColumn + static_cast<std::uint32_t>(k);
-                    c.type = CellType::Number;
-                    c.number = RkNumber(Get32(p + 4 + k * 6 + 2));
-                    out.cells.push_back(c);
-                }
+        default:  // BLANK
+            break;
+    }
+    out.cells.resize(cell.type != CellType::Empty || cell.formula ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
+bool DecodeCellRecord(const BiffRecord& r, int version, const BiffStrings* strings,
+                      CellRecord& out) {
+    if (!IsCellRecord(r.type) || r.data.size() < 6) {
+        out.cells.clear();
+        return false;
+    }
+    const unsigned char* p = r.Bytes();
+    out.row = Get16(p);
+    out.firstColumn = out.lastColumn = Get16(p + 2);
+    out.stringResult = false;
+    if (r.type == biff::kLabelSst && r.data.size() >= 10 && strings) {
+        // The commonest cell of all, taken the short way.
+        const std::uint32_t i = Get32(p + 6);
+        if (i >= strings->Count()) {
+            out.cells.clear();
             return true;
         }
-        default:  // BLANK
-            return true;
+        CellAt(out, 0, out.firstColumn).type = CellType::Text;
+        out.cells[0].text = strings->At(i);
+        out.cells.resize(1);
+        return true;
     }
-    if (cell.type != CellType::Empty || cell.formula) out.cells.push_back(std::move(cell));
-    return true;
+    const bool run = r.type == biff::kMulRk || r.type == biff::kMulBlank;
+    if (run ? DecodeRun(r, out) : DecodeOneCell(r, version, strings, out)) return true;
+    out.cells.clear();
+    return false;
 }
 
 }  // namespace zolvane::lists::workbook

@@ -67,14 +67,25 @@ class StringRandomSource final : public RandomSource {
     std::string_view m_bytes;
 };
 
+// A record as read: its data lies in the reader's buffer until the reader
+// reads on.
 struct BiffRecord {
     std::uint16_t type = 0;
     std::uint64_t pos = 0;  // of its header
-    std::string data;
+    std::string_view data;
+    std::string_view bytes;  // its header and data, as they stand in the stream
     std::uint64_t End() const { return pos + 4 + data.size(); }
     const unsigned char* Bytes() const {
         return reinterpret_cast<const unsigned char*>(data.data());
     }
+};
+
+// A record kept while others are read (the pieces of a long value).
+struct KeptRecord {
+    std::uint64_t pos = 0;  // of its header
+    std::string data;
+    KeptRecord(const BiffRecord& r) : pos(r.pos), data(r.data) {}
+    std::uint64_t End() const { return pos + 4 + data.size(); }
 };
 
 // Reads records one after another from a position of the stream.
@@ -82,11 +93,25 @@ class BiffReader {
   public:
     BiffReader(RandomSource& in, std::uint64_t pos) : m_in(in), m_pos(pos) {}
     // False at the end of the stream or where no whole record is left.
-    bool Next(BiffRecord& record);
+    // The record read stays valid until the next call.
+    bool Next(BiffRecord& record) {
+        const std::size_t at = static_cast<std::size_t>(m_pos - m_bufferPos);
+        if (m_pos < m_bufferPos || at + 4 > m_buffer.size()) return NextFilled(record);
+        const auto* h = reinterpret_cast<const unsigned char*>(m_buffer.data() + at);
+        const std::size_t length = Get16(h + 2);
+        if (at + 4 + length > m_buffer.size()) return NextFilled(record);
+        record.type = Get16(h);
+        record.pos = m_pos;
+        record.bytes = std::string_view(m_buffer.data() + at, 4 + length);
+        record.data = std::string_view(m_buffer.data() + at + 4, length);
+        m_pos += 4 + length;
+        return true;
+    }
     std::uint64_t Pos() const { return m_pos; }
     void Seek(std::uint64_t pos) { m_pos = pos; }
 
   private:
+    bool NextFilled(BiffRecord& record);
     bool Fill(std::uint64_t pos, std::size_t n);
     RandomSource& m_in;
     std::uint64_t m_pos;
@@ -103,7 +128,12 @@ class ContinuedData {
     // characters run on into the next piece, that piece starts with a new
     // flags byte.
     bool ReadString8(std::size_t count, bool highByte, std::string& text, std::string* utf8);
+    // A BIFF8 string of 8-bit characters without formatting that lies whole
+    // in the current piece, appended to text; false (nothing read) for any
+    // other.
+    bool ReadPlainString8(std::string& text);
     bool ReadBytes(std::size_t n, std::string* out);
+    bool ReadBytes(std::size_t n, unsigned char* out);
     bool Skip(std::uint64_t n);
     // Where the next byte lies in the stream, and its piece's header.
     std::uint64_t StreamPos() const;
@@ -143,7 +173,27 @@ struct CellRecord {
     std::vector<Cell> cells;    // with values only
 };
 
-class SharedStrings;
+// The shared string table of a BIFF8 workbook: the UTF-8 of every string
+// in one block of text, each read straight onto its end.
+class BiffStrings {
+  public:
+    void Reserve(std::size_t count, std::size_t bytes) {
+        m_ends.reserve(count);
+        m_text.reserve(bytes);
+    }
+    // A string is appended here, then ended.
+    std::string& Text() { return m_text; }
+    void End() { m_ends.push_back(m_text.size()); }
+    std::size_t Count() const { return m_ends.size(); }
+    std::string_view At(std::size_t i) const {
+        const std::size_t from = i == 0 ? 0 : m_ends[i - 1];
+        return std::string_view(m_text.data() + from, m_ends[i] - from);
+    }
+
+  private:
+    std::string m_text;
+    std::vector<std::size_t> m_ends;
+};
 
 bool IsCellRecord(std::uint16_t type);
 
@@ -166,7 +216,7 @@ class CellTableWalk {
     bool m_scattered = false;
 };
 // False for records that hold no cell or are too short.
-bool DecodeCellRecord(const BiffRecord& record, int version, const SharedStrings* strings,
+bool DecodeCellRecord(const BiffRecord& record, int version, const BiffStrings* strings,
                       CellRecord& out);
 
 }  // namespace zolvane::lists::workbook

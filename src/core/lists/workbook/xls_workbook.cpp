@@ -95,13 +95,36 @@ bool CopyStorage(GsfInfile* in, GsfOutfile* out, const char* replaced,
     return true;
 }
 
+// Puts in row order, then column order. They come row by row, so mostly
+// only a row's own few puts need ordering, in place.
+void SortPuts(std::vector<BiffPut>& puts) {
+    auto before = [](const BiffPut& a, const BiffPut& b) {
+        return a.row != b.row ? a.row < b.row : a.put.column < b.put.column;
+    };
+    auto byRow = [](const BiffPut& a, const BiffPut& b) { return a.row < b.row; };
+    if (!std::is_sorted(puts.begin(), puts.end(), byRow)) {
+        std::stable_sort(puts.begin(), puts.end(), before);
+        return;
+    }
+    for (auto row = puts.begin(); row != puts.end();) {
+        auto end = row;
+        while (end != puts.end() && end->row == row->row) ++end;
+        for (auto put = row + 1; put < end; ++put)
+            std::rotate(std::upper_bound(row, put, *put, before), put, put + 1);
+        row = end;
+    }
+}
+
 // The cursor of a rewrite: rows read from the stream, the cells put kept
 // until the end, when the container is copied with the new stream.
 class XlsRewrite final : public SheetCursor {
   public:
     using Copier = std::function<bool(const std::vector<BiffPut>&, std::string&)>;
-    XlsRewrite(std::unique_ptr<SheetCursor> rows, Copier copy)
-        : m_rows(std::move(rows)), m_copy(std::move(copy)) {}
+    // expected: about how many cells will be put.
+    XlsRewrite(std::unique_ptr<SheetCursor> rows, Copier copy, std::uint64_t expected)
+        : m_rows(std::move(rows)), m_copy(std::move(copy)) {
+        m_puts.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, 1u << 20)));
+    }
     bool ReadRow(std::uint64_t row, std::vector<Cell>& cells, std::uint32_t maxColumns) override {
         m_row = static_cast<std::uint32_t>(row);
         return m_rows->ReadRow(row, cells, maxColumns);
@@ -116,9 +139,7 @@ class XlsRewrite final : public SheetCursor {
         m_puts.push_back({m_row, {column, std::move(text)}});
     }
     bool Finish() override {
-        std::stable_sort(m_puts.begin(), m_puts.end(), [](const BiffPut& a, const BiffPut& b) {
-            return a.row != b.row ? a.row < b.row : a.put.column < b.put.column;
-        });
+        SortPuts(m_puts);
         return m_copy(m_puts, m_error);
     }
     const std::string& Error() const override { return m_error; }
@@ -141,14 +162,15 @@ class XlsWorkbook final : public Workbook {
         return m_book.Measure(sheet, shape, error);
     }
     std::unique_ptr<SheetCursor> Read(std::size_t sheet) override { return m_book.Read(sheet); }
-    std::unique_ptr<SheetCursor> Rewrite(std::size_t sheet, const RewritePlan&,
+    std::unique_ptr<SheetCursor> Rewrite(std::size_t sheet, const RewritePlan& plan,
                                          ByteSink& out) override {
         return std::make_unique<XlsRewrite>(
             m_book.Read(sheet),
             [this, sheet, &out](const std::vector<BiffPut>& puts, std::string& error) {
                 if (!m_ole) return m_book.Write(sheet, puts, out, error);
                 return CopyContainer(sheet, puts, out, error);
-            });
+            },
+            plan.shape.rows * plan.columns.size());
     }
 
   private:
