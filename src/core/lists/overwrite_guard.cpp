@@ -61,8 +61,14 @@ OverwriteGuard::OverwriteGuard(ListSource& source, const FieldAssignment& fields
 }
 
 bool OverwriteGuard::BarcodeLike(std::string_view v) const {
-    if (m_written.imb)
-        return v.size() == kImbLength && v.find_first_not_of("ADFTadft") == std::string_view::npos;
+    if (m_written.imb) {
+        if (v.size() != kImbLength) return false;
+        for (char c : v) {
+            const char upper = static_cast<char>(c & ~0x20);
+            if (upper != 'A' && upper != 'D' && upper != 'F' && upper != 'T') return false;
+        }
+        return true;
+    }
     return v.size() == kPostnetLength && text::AllDigits(v.substr(1, 12));
 }
 
