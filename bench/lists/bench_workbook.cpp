@@ -5,7 +5,8 @@
 // workbook. Side by side, in the same run, what a Linux user would otherwise
 // do with the same workbook: load it and save it with openpyxl (.xlsx), or
 // with Gnumeric's ssconvert (.xls, which openpyxl cannot open). Every case
-// runs in a process of its own, for its wall time and peak memory.
+// runs in a process of its own, for its wall time and peak memory; the short
+// ones run several times and the median counts.
 //
 //   zolvane_bench_workbook [--xlsx-rows N] [--xls-rows N] [--only-zolvane] [--folder DIR]
 
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -248,69 +250,107 @@ Measured InChild(const std::vector<std::string>& args) {
 // measure, the wall time is shown beside it.
 void Report(const char* what, std::size_t rows, const Measured& m, const Measured* reference) {
     if (m.seconds < 0) {
-        std::printf("%-44s failed\n", what);
+        std::printf("%-54s failed\n", what);
         return;
     }
-    std::printf("%-44s %9.2f %9.2f %12.0f %10.1f", what, m.seconds, m.cpuSeconds,
+    std::printf("%-54s %9.2f %9.2f %12.0f %10.1f", what, m.seconds, m.cpuSeconds,
                 rows / m.cpuSeconds, m.peakKiB / 1024.0);
     if (reference && reference->seconds > 0)
         std::printf("   %6.1fx less cpu", reference->cpuSeconds / m.cpuSeconds);
     std::printf("\n");
 }
 
+// The case with the median processor time of `times` runs, each on a fresh
+// copy of the master workbook.
+Measured MedianOf(int times, const fs::path& master, const fs::path& list,
+                  const std::vector<std::string>& args) {
+    std::vector<Measured> runs;
+    for (int i = 0; i < times; ++i) {
+        fs::copy_file(master, list, fs::copy_options::overwrite_existing);
+        runs.push_back(InChild(args));
+        if (runs.back().seconds < 0) return runs.back();
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const Measured& a, const Measured& b) { return a.cpuSeconds < b.cpuSeconds; });
+    return runs[runs.size() / 2];
+}
+
+struct Options {
+    std::size_t xlsxRows = 1'048'576, xlsRows = 65'536;
+    bool others = true;
+    fs::path folder = fs::temp_directory_path() / "zolvane-bench-workbook";
+};
+
+Options ReadOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--xlsx-rows") == 0 && i + 1 < argc)
+            o.xlsxRows = std::strtoul(argv[++i], nullptr, 10);
+        if (std::strcmp(argv[i], "--xls-rows") == 0 && i + 1 < argc)
+            o.xlsRows = std::strtoul(argv[++i], nullptr, 10);
+        if (std::strcmp(argv[i], "--only-zolvane") == 0) o.others = false;
+        if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) o.folder = argv[++i];
+    }
+    return o;
+}
+
+std::string Rows(const char* what, std::size_t rows) {
+    return what + std::to_string(rows) + " rows";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--case") == 0) return RunCase(argv[2]);
-    std::size_t xlsxRows = 1'048'576, xlsRows = 65'536;
-    bool others = true;
-    fs::path folder = fs::temp_directory_path() / "zolvane-bench-workbook";
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--xlsx-rows") == 0 && i + 1 < argc)
-            xlsxRows = std::strtoul(argv[++i], nullptr, 10);
-        if (std::strcmp(argv[i], "--xls-rows") == 0 && i + 1 < argc)
-            xlsRows = std::strtoul(argv[++i], nullptr, 10);
-        if (std::strcmp(argv[i], "--only-zolvane") == 0) others = false;
-        if (std::strcmp(argv[i], "--folder") == 0 && i + 1 < argc) folder = argv[++i];
+    if (argc == 4 && std::strcmp(argv[1], "--make") == 0) {
+        MakeXlsx(argv[2], std::strtoul(argv[3], nullptr, 10));
+        return 0;
     }
+    const Options o = ReadOptions(argc, argv);
+    const fs::path& folder = o.folder;
     fs::create_directories(folder);
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string python = "/usr/bin/python3";
     const std::string openpyxl =
         "import openpyxl,sys; wb=openpyxl.load_workbook(sys.argv[1]); wb.save(sys.argv[2])";
-    std::printf("%-44s %9s %9s %12s %10s\n", "case", "wall s", "cpu s", "rows/cpu-s", "peak MiB");
+    std::printf("%-54s %9s %9s %12s %10s\n", "case", "wall s", "cpu s", "rows/cpu-s", "peak MiB");
 
-    const fs::path xlsxMaster = folder / "master.xlsx";
-    MakeXlsx(xlsxMaster, xlsxRows);
-    const fs::path xlsx = folder / "list.xlsx";
-    fs::copy_file(xlsxMaster, xlsx, fs::copy_options::overwrite_existing);
+    // The workbooks are made by a process of their own, so that this one
+    // stays small: a case's peak memory counts what it was forked from.
+    const fs::path xlsxMaster = folder / "master.xlsx", xlsx = folder / "list.xlsx";
+    InChild({self, "--make", xlsxMaster.string(), std::to_string(o.xlsxRows)});
     Measured reference;
-    if (others) {
-        reference = InChild({python, "-W", "ignore", "-c", openpyxl, xlsx.string(),
-                             (folder / "openpyxl.xlsx").string()});
-        Report(("openpyxl load + save, .xlsx " + std::to_string(xlsxRows) + " rows").c_str(),
-               xlsxRows, reference, nullptr);
+    if (o.others) {
+        // openpyxl takes minutes: it runs once.
+        reference = MedianOf(1, xlsxMaster, xlsx,
+                             {python, "-W", "ignore", "-c", openpyxl, xlsx.string(),
+                              (folder / "openpyxl.xlsx").string()});
+        Report(Rows("openpyxl load + save, .xlsx ", o.xlsxRows).c_str(), o.xlsxRows, reference,
+               nullptr);
     }
-    Report(("zolvane IMb run, .xlsx " + std::to_string(xlsxRows) + " rows").c_str(), xlsxRows,
-           InChild({self, "--case", xlsx.string()}), others ? &reference : nullptr);
+    Report(Rows("zolvane IMb run (median of 3), .xlsx ", o.xlsxRows).c_str(), o.xlsxRows,
+           MedianOf(3, xlsxMaster, xlsx, {self, "--case", xlsx.string()}),
+           o.others ? &reference : nullptr);
 
     // The .xls: the same rows, the first 65,536, saved by Gnumeric as Excel 97.
-    const fs::path small = folder / "small.xlsx";
-    MakeXlsx(small, xlsRows);
-    const fs::path xls = folder / "list.xls";
-    const Measured convert = InChild(
-        {"/usr/bin/ssconvert", "-T", "Gnumeric_Excel:excel_biff8", small.string(), xls.string()});
-    if (convert.seconds < 0) {
+    const fs::path small = folder / "small.xlsx", xlsMaster = folder / "master.xls",
+                   xls = folder / "list.xls";
+    InChild({self, "--make", small.string(), std::to_string(o.xlsRows)});
+    if (InChild({"/usr/bin/ssconvert", "-T", "Gnumeric_Excel:excel_biff8", small.string(),
+                 xlsMaster.string()})
+            .seconds < 0) {
         std::printf("ssconvert could not make the .xls\n");
         return 1;
     }
-    if (others) {
-        reference = InChild({"/usr/bin/ssconvert", "-T", "Gnumeric_Excel:excel_biff8", xls.string(),
-                             (folder / "gnumeric.xls").string()});
-        Report(("ssconvert load + save, .xls " + std::to_string(xlsRows) + " rows").c_str(),
-               xlsRows, reference, nullptr);
+    if (o.others) {
+        reference = MedianOf(5, xlsMaster, xls,
+                             {"/usr/bin/ssconvert", "-T", "Gnumeric_Excel:excel_biff8",
+                              xls.string(), (folder / "gnumeric.xls").string()});
+        Report(Rows("ssconvert load + save (median of 5), .xls ", o.xlsRows).c_str(), o.xlsRows,
+               reference, nullptr);
     }
-    Report(("zolvane IMb run, .xls " + std::to_string(xlsRows) + " rows").c_str(), xlsRows,
-           InChild({self, "--case", xls.string()}), others ? &reference : nullptr);
+    Report(Rows("zolvane IMb run (median of 5), .xls ", o.xlsRows).c_str(), o.xlsRows,
+           MedianOf(5, xlsMaster, xls, {self, "--case", xls.string()}),
+           o.others ? &reference : nullptr);
     return 0;
 }
