@@ -57,7 +57,7 @@ bool IsUsed(const Cell& cell) {
             return false;
         case CellType::Text:
         case CellType::Error:
-            return !cell.text.empty();
+            return !cell.Text().empty();
         default:
             return true;
     }
@@ -90,7 +90,7 @@ void AppendCellText(const Cell& cell, std::string& out) {
             return;
         case CellType::Text:
         case CellType::Error:
-            out += cell.text;
+            out += cell.Text();
             return;
         case CellType::Number:
             out += GeneralNumberText(cell.number);

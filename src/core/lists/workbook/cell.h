@@ -19,6 +19,12 @@ struct Cell {
     // Text and Error: UTF-8, as the file holds it (Excel 5/95: the bytes in
     // the workbook's code page, as they are).
     std::string text;
+    // Or, for a text the workbook keeps in its shared string table, the
+    // text where it lies there: valid while the workbook is open, and not
+    // copied for every cell of a large list.
+    std::string_view shared;
+
+    std::string_view Text() const { return text.empty() ? shared : std::string_view(text); }
 };
 
 // Holds a value worth a field: a formula, or a value whose text is not empty.

@@ -283,7 +283,7 @@ void XlsxSheet::EndCell() {
             if (Measuring())
                 c.text = m_strings.Empty(static_cast<std::size_t>(i)) ? "" : "x";
             else
-                c.text = m_strings.At(static_cast<std::size_t>(i));
+                c.shared = m_strings.At(static_cast<std::size_t>(i));
         }
     } else if (m_kind == XlsxValueKind::Inline) {
         c.type = CellType::Text;
