@@ -52,6 +52,25 @@ struct Attr {
     std::string_view value;
 };
 
+// The attribute of a tag from i on, i past it; false at the tag's end (i at
+// its size) or where the attribute is cut short (i before it).
+bool NextAttribute(std::string_view tag, std::size_t& i, Attr& a) {
+    while (i < tag.size() && IsSpace(tag[i])) ++i;
+    const std::size_t nameStart = i;
+    while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i])) ++i;
+    std::size_t q = i;
+    while (q < tag.size() && tag[q] != '"' && tag[q] != '\'') ++q;
+    const std::size_t end = q < tag.size() ? tag.find(tag[q], q + 1) : std::string_view::npos;
+    if (end == std::string_view::npos) {
+        if (nameStart < tag.size()) i = nameStart;
+        return false;
+    }
+    a.name = tag.substr(nameStart, i - nameStart);
+    a.value = tag.substr(q + 1, end - q - 1);
+    i = end + 1;
+    return true;
+}
+
 // The scan's state: what the full parse keeps in XlsxSheet, for the shape.
 class Scanner {
   public:
@@ -279,25 +298,14 @@ QuickMeasure Scanner::Tag(std::string_view text, std::string_view tag) {
     const std::string_view name = TagName(tag, i);
     if (!AsciiName(name)) return QuickMeasure::NotPlain;
     m_attrs.clear();
-    while (i < tag.size()) {
-        while (i < tag.size() && IsSpace(tag[i])) ++i;
-        if (i >= tag.size()) break;
-        const std::size_t nameStart = i;
-        while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i])) ++i;
-        const std::string_view attrName = tag.substr(nameStart, i - nameStart);
-        if (!AsciiName(attrName)) return QuickMeasure::NotPlain;
-        while (i < tag.size() && tag[i] != '"' && tag[i] != '\'') ++i;
-        if (i >= tag.size()) return QuickMeasure::NotPlain;
-        const char quote = tag[i];
-        const std::size_t end = tag.find(quote, i + 1);
-        if (end == std::string_view::npos) return QuickMeasure::NotPlain;
-        const std::string_view value = tag.substr(i + 1, end - i - 1);
-        for (char c : value)
+    for (Attr a; NextAttribute(tag, i, a);) {
+        if (!AsciiName(a.name)) return QuickMeasure::NotPlain;
+        for (char c : a.value)
             if (c == '&' || c == '\t' || c == '\n' || c == '\r' || c == '<')
                 return QuickMeasure::NotPlain;
-        m_attrs.push_back({attrName, value});
-        i = end + 1;
+        m_attrs.push_back(a);
     }
+    if (i != tag.size()) return QuickMeasure::NotPlain;
     QuickMeasure r = Start(name, m_attrs);
     if (r == QuickMeasure::Done && empty) r = End();
     return r;
@@ -389,26 +397,14 @@ class StringScanner {
     // main namespace.
     bool RootNamespaces(std::string_view attributes) {
         std::size_t i = 0;
-        while (i < attributes.size()) {
-            while (i < attributes.size() && IsSpace(attributes[i])) ++i;
-            if (i >= attributes.size()) break;
-            const std::size_t nameStart = i;
-            while (i < attributes.size() && attributes[i] != '=' && !IsSpace(attributes[i])) ++i;
-            const std::string_view name = attributes.substr(nameStart, i - nameStart);
-            while (i < attributes.size() && (IsSpace(attributes[i]) || attributes[i] == '=')) ++i;
-            if (i >= attributes.size() || (attributes[i] != '"' && attributes[i] != '\''))
-                return false;
-            const std::size_t close = attributes.find(attributes[i], i + 1);
-            if (close == std::string_view::npos) return false;
-            const std::string_view value = attributes.substr(i + 1, close - i - 1);
-            i = close + 1;
-            if (!MainNamespace(value)) continue;
-            if (name == "xmlns")
+        for (Attr a; NextAttribute(attributes, i, a);) {
+            if (!MainNamespace(a.value)) continue;
+            if (a.name == "xmlns")
                 m_mainPrefixes.emplace_back();
-            else if (name.substr(0, 6) == "xmlns:")
-                m_mainPrefixes.emplace_back(name.substr(6));
+            else if (a.name.substr(0, 6) == "xmlns:")
+                m_mainPrefixes.emplace_back(a.name.substr(6));
         }
-        return true;
+        return i == attributes.size();
     }
     QuickMeasure End() {
         if (m_depth == 0) return QuickMeasure::Damaged;
