@@ -290,6 +290,7 @@ class BiffRows final : public SheetCursor {
                         to.formula = c.formula;
                         to.number = c.number;
                         to.text.swap(c.text);
+                        to.shared = c.shared;
                     } else {
                         cells.push_back(c);
                     }

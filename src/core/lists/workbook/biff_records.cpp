@@ -284,6 +284,7 @@ Cell& CellAt(CellRecord& out, std::size_t k, std::uint32_t column) {
     c.formula = false;
     c.number = 0;
     c.text.clear();
+    c.shared = {};
     return c;
 }
 
@@ -344,7 +345,7 @@ bool DecodeOneCell(const BiffRecord& r, int version, const BiffStrings* strings,
             const std::uint32_t i = Get32(p + 6);
             if (strings && i < strings->Count()) {
                 cell.type = CellType::Text;
-                cell.text = strings->At(i);
+                cell.shared = strings->At(i);
             }
             break;
         }
@@ -406,7 +407,7 @@ bool DecodeCellRecord(const BiffRecord& r, int version, const BiffStrings* strin
             return true;
         }
         CellAt(out, 0, out.firstColumn).type = CellType::Text;
-        out.cells[0].text = strings->At(i);
+        out.cells[0].shared = strings->At(i);
         out.cells.resize(1);
         return true;
     }
