@@ -5,8 +5,8 @@
 // workbook. Side by side, in the same run, what a Linux user would otherwise
 // do with the same workbook: load it and save it with openpyxl (.xlsx), or
 // with Gnumeric's ssconvert (.xls, which openpyxl cannot open). Every case
-// runs in a process of its own, for its wall time and peak memory; the short
-// ones run several times and the median counts.
+// runs in a process of its own, for its wall time and peak memory; the cases
+// run several times, in turns with their peers, and the median counts.
 //
 //   zolvane_bench_workbook [--xlsx-rows N] [--xls-rows N] [--only-zolvane] [--folder DIR]
 
@@ -260,19 +260,31 @@ void Report(const char* what, std::size_t rows, const Measured& m, const Measure
     std::printf("\n");
 }
 
-// The case with the median processor time of `times` runs, each on a fresh
-// copy of the master workbook.
-Measured MedianOf(int times, const fs::path& master, const fs::path& list,
-                  const std::vector<std::string>& args) {
-    std::vector<Measured> runs;
-    for (int i = 0; i < times; ++i) {
-        fs::copy_file(master, list, fs::copy_options::overwrite_existing);
-        runs.push_back(InChild(args));
-        if (runs.back().seconds < 0) return runs.back();
+// Cases run in turns, each on a fresh copy of the master workbook, so that
+// all of them meet the machine alike: case k runs times[k] times and its run
+// with the median processor time counts.
+std::vector<Measured> InTurns(const std::vector<int>& times, const fs::path& master,
+                              const fs::path& list,
+                              const std::vector<std::vector<std::string>>& cases) {
+    std::vector<std::vector<Measured>> runs(cases.size());
+    const int rounds = *std::max_element(times.begin(), times.end());
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            if (r >= times[k]) continue;
+            fs::copy_file(master, list, fs::copy_options::overwrite_existing);
+            runs[k].push_back(InChild(cases[k]));
+        }
+    std::vector<Measured> medians;
+    for (auto& r : runs) {
+        if (std::any_of(r.begin(), r.end(), [](const Measured& m) { return m.seconds < 0; })) {
+            medians.push_back(Measured{});
+            continue;
+        }
+        std::sort(r.begin(), r.end(),
+                  [](const Measured& a, const Measured& b) { return a.cpuSeconds < b.cpuSeconds; });
+        medians.push_back(r[r.size() / 2]);
     }
-    std::sort(runs.begin(), runs.end(),
-              [](const Measured& a, const Measured& b) { return a.cpuSeconds < b.cpuSeconds; });
-    return runs[runs.size() / 2];
+    return medians;
 }
 
 struct Options {
@@ -319,18 +331,17 @@ int main(int argc, char** argv) {
     // stays small: a case's peak memory counts what it was forked from.
     const fs::path xlsxMaster = folder / "master.xlsx", xlsx = folder / "list.xlsx";
     InChild({self, "--make", xlsxMaster.string(), std::to_string(o.xlsxRows)});
-    Measured reference;
-    if (o.others) {
-        // openpyxl takes minutes: it runs once.
-        reference = MedianOf(1, xlsxMaster, xlsx,
-                             {python, "-W", "ignore", "-c", openpyxl, xlsx.string(),
-                              (folder / "openpyxl.xlsx").string()});
-        Report(Rows("openpyxl load + save, .xlsx ", o.xlsxRows).c_str(), o.xlsxRows, reference,
+    // openpyxl takes minutes: it runs once, after Zolvane's first run.
+    const std::vector<std::string> zolvaneXlsx = {self, "--case", xlsx.string()};
+    const std::vector<std::string> openpyxlXlsx = {
+        python, "-W", "ignore", "-c", openpyxl, xlsx.string(), (folder / "openpyxl.xlsx").string()};
+    const auto xlsxRuns = o.others ? InTurns({3, 1}, xlsxMaster, xlsx, {zolvaneXlsx, openpyxlXlsx})
+                                   : InTurns({3}, xlsxMaster, xlsx, {zolvaneXlsx});
+    if (o.others)
+        Report(Rows("openpyxl load + save, .xlsx ", o.xlsxRows).c_str(), o.xlsxRows, xlsxRuns[1],
                nullptr);
-    }
     Report(Rows("zolvane IMb run (median of 3), .xlsx ", o.xlsxRows).c_str(), o.xlsxRows,
-           MedianOf(3, xlsxMaster, xlsx, {self, "--case", xlsx.string()}),
-           o.others ? &reference : nullptr);
+           xlsxRuns[0], o.others ? &xlsxRuns[1] : nullptr);
 
     // The .xls: the same rows, the first 65,536, saved by Gnumeric as Excel 97.
     const fs::path small = folder / "small.xlsx", xlsMaster = folder / "master.xls",
@@ -342,15 +353,17 @@ int main(int argc, char** argv) {
         std::printf("ssconvert could not make the .xls\n");
         return 1;
     }
-    if (o.others) {
-        reference = MedianOf(5, xlsMaster, xls,
-                             {"/usr/bin/ssconvert", "-T", "Gnumeric_Excel:excel_biff8",
-                              xls.string(), (folder / "gnumeric.xls").string()});
-        Report(Rows("ssconvert load + save (median of 5), .xls ", o.xlsRows).c_str(), o.xlsRows,
-               reference, nullptr);
-    }
-    Report(Rows("zolvane IMb run (median of 5), .xls ", o.xlsRows).c_str(), o.xlsRows,
-           MedianOf(5, xlsMaster, xls, {self, "--case", xls.string()}),
-           o.others ? &reference : nullptr);
+    // Each runs 7 times, in turns with the other.
+    const std::vector<std::string> zolvaneXls = {self, "--case", xls.string()};
+    const std::vector<std::string> ssconvertXls = {"/usr/bin/ssconvert", "-T",
+                                                   "Gnumeric_Excel:excel_biff8", xls.string(),
+                                                   (folder / "gnumeric.xls").string()};
+    const auto xlsRuns = o.others ? InTurns({7, 7}, xlsMaster, xls, {zolvaneXls, ssconvertXls})
+                                  : InTurns({7}, xlsMaster, xls, {zolvaneXls});
+    if (o.others)
+        Report(Rows("ssconvert load + save (median of 7), .xls ", o.xlsRows).c_str(), o.xlsRows,
+               xlsRuns[1], nullptr);
+    Report(Rows("zolvane IMb run (median of 7), .xls ", o.xlsRows).c_str(), o.xlsRows, xlsRuns[0],
+           o.others ? &xlsRuns[1] : nullptr);
     return 0;
 }
