@@ -10,12 +10,7 @@
 //
 //   zolvane_bench_workbook [--xlsx-rows N] [--xls-rows N] [--only-zolvane] [--folder DIR]
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "child_case.h"
 #include "lists/barcode_run.h"
 #include "lists/field_guess.h"
 #include "lists/source.h"
@@ -208,41 +204,17 @@ int RunCase(const fs::path& list) {
 }
 
 struct Measured {
-    double seconds = -1;    // wall time
+    double seconds = -1;    // wall time; -1 when the case failed
     double cpuSeconds = 0;  // user + system time of the case's process
     long peakKiB = 0;
-    std::string out;
 };
 
 Measured InChild(const std::vector<std::string>& args) {
-    int pipefd[2];
-    if (::pipe(pipefd) != 0) std::abort();
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipefd[1], 1);
-        ::close(pipefd[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(pipefd[1]);
+    const bench::ChildCase c = bench::RunChildCase(args[0].c_str(), {args.begin() + 1, args.end()});
     Measured m;
-    char buffer[256];
-    ssize_t got;
-    while ((got = ::read(pipefd[0], buffer, sizeof buffer)) > 0)
-        m.out.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipefd[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    m.peakKiB = usage.ru_maxrss;
-    m.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (c.exitedCleanly) m.seconds = c.wallSeconds;
+    m.cpuSeconds = c.cpuSeconds;
+    m.peakKiB = c.peakKiB;
     return m;
 }
 
